@@ -1,0 +1,2 @@
+// Registers every component type of the game layer with the runtime's component registry.
+void RegisterGameComponents() {}

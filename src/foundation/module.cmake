@@ -1,0 +1,2 @@
+tidefang_game_sources(foundation
+  GameComponents.cpp)
