@@ -1,4 +1,11 @@
-add_executable(tidefang
-  src/app/main.cpp)
-target_link_libraries(tidefang PRIVATE tidefang_game)
+# The app's pieces live in a library so that tests can drive the runner and the commands.
+add_library(tidefang_app STATIC
+  src/app/CommandLine.cpp
+  src/app/Runner.cpp)
+target_link_libraries(tidefang_app PUBLIC tidefang_game)
+target_include_directories(tidefang_app PUBLIC src)
+tidefang_warnings(tidefang_app)
+
+add_executable(tidefang src/app/main.cpp)
+target_link_libraries(tidefang PRIVATE tidefang_app)
 tidefang_warnings(tidefang)

@@ -1,2 +1,7 @@
-// Registers every component type of the game layer with the runtime's component registry.
-void RegisterGameComponents() {}
+#include "foundation/GameComponents.h"
+
+#include "platform/scene/Registry.h"
+
+void RegisterGameComponents(tf::ComponentRegistry& registry) {
+    (void)registry;  // each game area adds its component types here as they are built
+}

@@ -1,0 +1,113 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tidefang {
+
+namespace {
+
+template <class T>
+T Number(const std::string& option, const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) throw UsageError(option + ": \"" + text + "\" is not a number");
+    return value;
+}
+
+double Decimal(const std::string& option, const std::string& text) {
+    size_t used = 0;
+    double v = 0;
+    try {
+        v = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || !std::isfinite(v)) throw UsageError(option + ": \"" + text + "\" is not a number");
+    return v;
+}
+
+}  // namespace
+
+RunOptions ParseCommandLine(const std::vector<std::string>& args) {
+    RunOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(a + ": needs a value");
+            return args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--scene") {
+            o.scene = value();
+        } else if (a == "--scene-file") {
+            o.sceneFile = value();
+        } else if (a == "--frames") {
+            const long n = Number<long>(a, value());
+            if (n < 1) throw UsageError("--frames: must be 1 or more");
+            o.frames = n;
+        } else if (a == "--seconds") {
+            const double s = Decimal(a, value());
+            if (s <= 0) throw UsageError("--seconds: must be more than 0");
+            o.seconds = s;
+        } else if (a == "--dt") {
+            const double dt = Decimal(a, value());
+            if (dt <= 0 || dt > 1) throw UsageError("--dt: must be more than 0 and at most 1 second");
+            o.dt = static_cast<float>(dt);
+        } else if (a == "--seed") {
+            o.seed = Number<unsigned long long>(a, value());
+        } else if (a == "--data-dir") {
+            o.dataDir = value();
+        } else if (a == "--input") {
+            o.inputFile = value();
+        } else if (a == "--log-json") {
+            o.logJson = value();
+        } else if (a == "--dump") {
+            o.dump = value();
+        } else if (a == "--assets") {
+            o.assetsDir = value();
+        } else if (a == "--offline" || a == "--online") {
+            o.reachability = a.substr(2);
+        } else if (a == "--android") {
+            o.android = value();
+            if (o.android != "none" && o.android != "desktop") throw UsageError("--android: must be none or desktop");
+        } else if (a == "--device-sdk") {
+            o.deviceSdk = Number<int>(a, value());
+        } else if (a == "--device-model") {
+            o.deviceModel = value();
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else {
+            throw UsageError(a + ": unknown option (see --help)");
+        }
+    }
+    if (!o.scene.empty() && !o.sceneFile.empty()) throw UsageError("--scene and --scene-file: give one of them");
+    if (o.frames && o.seconds) throw UsageError("--frames and --seconds: give one of them");
+    return o;
+}
+
+const char* UsageText() {
+    return "usage: tidefang [options]\n"
+           "       tidefang prefs list|get KEY [--data-dir DIR]\n"
+           "       tidefang progress show|override FILE [--data-dir DIR]\n"
+           "\n"
+           "  --headless            run without a window (tests, demos, captures)\n"
+           "  --scene NAME          start in this scene of the scene list (default: the first)\n"
+           "  --scene-file PATH     start in this scene file\n"
+           "  --frames N            stop after N frames\n"
+           "  --seconds S           stop after S seconds of game time\n"
+           "  --dt SECONDS          fixed frame duration (headless default: 1/60)\n"
+           "  --seed N              random seed\n"
+           "  --data-dir DIR        folder of the preferences store\n"
+           "  --input FILE          input script (JSON)\n"
+           "  --log-json FILE       every log line as JSON, one per line\n"
+           "  --dump FILE           the final scene state as JSON\n"
+           "  --assets DIR          the assets folder\n"
+           "  --offline, --online   force the internet reachability\n"
+           "  --android none|desktop  Android bridge backend\n"
+           "  --device-sdk N, --device-model NAME  the emulated device\n";
+}
+
+}  // namespace tidefang

@@ -1,0 +1,39 @@
+#pragma once
+// The command line of the tidefang executable (docs/command-line.md).
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tidefang {
+
+struct RunOptions {
+    bool headless = false;
+    std::string scene;      ///< a name from the scene list
+    std::string sceneFile;  ///< or a file path
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::optional<float> dt;
+    std::optional<unsigned long long> seed;
+    std::string dataDir;
+    std::string inputFile;
+    std::string logJson;
+    std::string dump;
+    std::string assetsDir;
+    std::string reachability;  ///< "online", "offline" or empty
+    std::string android;       ///< "none", "desktop" or empty (the default for the mode)
+    std::optional<int> deviceSdk;
+    std::string deviceModel;
+    bool help = false;
+};
+
+/// A bad argument: what() is the one-line message, naming the option.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+RunOptions ParseCommandLine(const std::vector<std::string>& args);
+const char* UsageText();
+
+}  // namespace tidefang

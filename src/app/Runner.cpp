@@ -1,0 +1,124 @@
+#include "app/Runner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "foundation/GameComponents.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#include "platform/scene/Dump.h"
+#include "platform/scene/Registry.h"
+#include "platform/scene/SceneFile.h"
+
+namespace tidefang {
+
+void RegisterAllComponents() { RegisterGameComponents(tf::ComponentRegistry::Instance()); }
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "tidefang: %s\n", message.c_str());
+    return 2;
+}
+
+// Writes every log line as one JSON object per line, whatever the console switch says.
+class JsonLog {
+public:
+    bool Open(const std::string& path) {
+        m_Out.open(path, std::ios::trunc);
+        if (!m_Out) return false;
+        m_Sink = tf::Log::AddSink([this](const tf::LogRecord& r) {
+            tf::Json line{{"frame", r.frame}, {"level", tf::ToString(r.level)}, {"message", r.message}};
+            if (!r.context.empty()) line["context"] = r.context;
+            m_Out << line.dump() << '\n';
+            m_Out.flush();
+        });
+        return true;
+    }
+    ~JsonLog() {
+        if (m_Sink) tf::Log::RemoveSink(m_Sink);
+    }
+
+private:
+    std::ofstream m_Out;
+    int m_Sink = 0;
+};
+
+}  // namespace
+
+int Run(const RunOptions& o) {
+    if (o.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (!o.headless)
+        return Fail("this build has no window yet; run with --headless (see docs/command-line.md)");
+
+    if (!o.assetsDir.empty()) tf::Settings::SetAssetsDir(o.assetsDir);
+    tf::Application::ResetForRun();
+    tf::Application::SetHeadless(true);
+    if (!o.reachability.empty()) tf::Application::ForceReachability(o.reachability);
+    if (o.seed) tf::Random::Seed(*o.seed);
+    if (o.deviceSdk) tf::Settings::Override("device", "sdk", std::to_string(*o.deviceSdk));
+    if (!o.deviceModel.empty()) tf::Settings::Override("device", "model", tf::Json(o.deviceModel).dump());
+
+    // Everything from outside is checked before the first frame.
+    std::unique_ptr<tf::InputScript> script;
+    std::filesystem::path sceneFile;
+    std::string sceneName;
+    int sceneIndex = -1;
+    try {
+        if (!o.inputFile.empty()) script = tf::InputScript::Load(o.inputFile);
+    } catch (const tf::SceneError& e) {
+        return Fail(e.what());
+    }
+    if (!o.sceneFile.empty()) {
+        sceneFile = o.sceneFile;
+        sceneName = sceneFile.stem().string();
+    } else {
+        sceneName = o.scene.empty() ? tf::Scenes::NameOf(0) : o.scene;
+        sceneIndex = tf::Scenes::IndexOf(sceneName);
+        if (sceneIndex < 0) return Fail("--scene: \"" + sceneName + "\" is not in the scene list");
+        sceneFile = tf::SceneFileFor(sceneName);
+    }
+    JsonLog jsonLog;
+    if (!o.logJson.empty() && !jsonLog.Open(o.logJson)) return Fail("--log-json: cannot write " + o.logJson);
+    std::ofstream dumpOut;
+    if (!o.dump.empty()) {
+        dumpOut.open(o.dump, std::ios::trunc);
+        if (!dumpOut) return Fail("--dump: cannot write " + o.dump);
+    }
+
+    RegisterAllComponents();
+    tf::Input::Reset();
+    tf::RuntimeOptions runtimeOptions;
+    runtimeOptions.fixedFrameDuration = o.dt.value_or(1.0f / 60.0f);
+    tf::Runtime runtime(runtimeOptions);
+    if (script) runtime.AddSubsystem(std::move(script));
+    try {
+        runtime.LoadSceneNow(sceneFile, sceneName, sceneIndex);
+    } catch (const tf::SceneError& e) {
+        return Fail(e.what());
+    }
+
+    const long frames = o.frames.value_or(o.seconds ? 0 : 600);
+    for (long frame = 0;; ++frame) {
+        if (o.seconds ? tf::Time::Now() + 1e-9 >= *o.seconds : frame >= frames) break;
+        if (o.seconds && tf::Time::TimeScale() == 0 && frame >= 1000000) break;  // a paused game never reaches S
+        runtime.Frame();
+        if (tf::Application::IsQuitting()) break;
+    }
+    if (dumpOut) dumpOut << tf::DumpState(runtime).dump(2) << '\n';
+    runtime.Shutdown();
+    return 0;
+}
+
+}  // namespace tidefang

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+namespace tidefang {
+
+/// Registers every component type of the platform and the game (idempotent).
+void RegisterAllComponents();
+
+/// Runs the game as the options say; returns the process exit code (2 for bad input).
+int Run(const RunOptions& options);
+
+}  // namespace tidefang

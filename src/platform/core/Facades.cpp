@@ -1,0 +1,104 @@
+// Static facades over the current Runtime: Time and Scenes.
+
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Time.h"
+#include "platform/scene/SceneFile.h"
+
+namespace tf {
+
+namespace {
+Runtime::TimeState& T() { return Runtime::Current().TimeData(); }
+}  // namespace
+
+float Time::DeltaTime() { return T().inPhysicsStep ? T().fixedDeltaTime : T().deltaTime; }
+float Time::UnscaledDeltaTime() { return T().unscaledDeltaTime; }
+float Time::SmoothDeltaTime() { return T().smoothDeltaTime; }
+float Time::TimeScale() { return T().timeScale; }
+void Time::SetTimeScale(float scale) { T().timeScale = scale < 0 ? 0 : scale; }
+float Time::FixedDeltaTime() { return T().fixedDeltaTime; }
+void Time::SetFixedDeltaTime(float seconds) {
+    if (seconds > 0) T().fixedDeltaTime = seconds;
+}
+long Time::FrameCount() { return Runtime::Exists() ? T().frameCount : 0; }
+double Time::Now() { return T().inPhysicsStep ? T().physicsTime : T().time; }
+double Time::UnscaledNow() { return T().unscaledTime; }
+double Time::RealtimeSinceStartup() { return Runtime::Current().Realtime(); }
+
+// Scenes -----------------------------------------------------------------------------------------
+
+bool SceneLoad::IsDone() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Done;
+}
+
+float SceneLoad::Progress() const {
+    std::lock_guard lock(m_Mutex);
+    if (m_Done) return 1.0f;
+    return m_Read ? 0.9f : 0.0f;
+}
+
+bool SceneLoad::Failed() const {
+    std::lock_guard lock(m_Mutex);
+    return !m_Error.empty();
+}
+
+std::string SceneLoad::Error() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Error;
+}
+
+void Scenes::Load(std::string_view name) {
+    const int index = IndexOf(name);
+    if (index < 0) {
+        Log::Error("scene: \"" + std::string(name) + "\" is not in the scene list");
+        return;
+    }
+    Runtime::Current().RequestSceneLoad(std::string(name), index);
+}
+
+void Scenes::Load(int index) {
+    const std::string name = NameOf(index);
+    if (name.empty()) {
+        Log::Error("scene: no scene at index " + std::to_string(index));
+        return;
+    }
+    Runtime::Current().RequestSceneLoad(name, index);
+}
+
+std::shared_ptr<SceneLoad> Scenes::LoadInBackground(std::string_view name) {
+    return Runtime::Current().RequestBackgroundLoad(std::string(name), IndexOf(name));
+}
+
+SceneInfo Scenes::Active() {
+    Scene& s = Runtime::Current().ActiveScene();
+    return {s.name, s.index};
+}
+
+int Scenes::SceneCount() { return static_cast<int>(SceneList().size()); }
+
+int Scenes::IndexOf(std::string_view name) {
+    const auto& list = SceneList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string Scenes::NameOf(int index) {
+    const auto& list = SceneList();
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)] : std::string();
+}
+
+std::vector<std::string> Scenes::LoadedNames() {
+    std::vector<std::string> names;
+    for (const auto& s : Runtime::Current().LoadedScenes())
+        if (!s->keptAcrossScenes || !s->roots.empty()) names.push_back(s->name);
+    return names;
+}
+
+}  // namespace tf

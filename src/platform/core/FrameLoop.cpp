@@ -1,0 +1,88 @@
+// The frame loop. One frame, in order:
+//   pending scene change; time; input (subsystems); OnStart for new components; physics steps
+//   (OnPhysicsStep, simulate, trigger events) as the scaled time demands; OnStart for components
+//   enabled meanwhile; OnUpdate; due delayed calls; routines waiting for the next frame or seconds;
+//   background operations; OnLateUpdate; render; OnGui; routines waiting for the end of the frame;
+//   deferred destroys; end-of-frame subsystem work.
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/core/Application.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+namespace tf {
+
+void Runtime::Frame() {
+    if (m_ShutDown) return;
+    ApplyPendingSceneChange();
+
+    // Time.
+    float raw;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_Options.fixedFrameDuration) {
+        raw = *m_Options.fixedFrameDuration;
+    } else {
+        raw = std::chrono::duration<float>(now - m_LastFrameClock).count();
+        if (m_Time.frameCount == 0) raw = 1.0f / 60.0f;
+    }
+    m_LastFrameClock = now;
+    ++m_Time.frameCount;
+    m_Time.unscaledDeltaTime = std::min(raw, Time::MaximumDeltaTime);
+    m_Time.deltaTime = m_Time.unscaledDeltaTime * m_Time.timeScale;
+    m_Time.smoothDeltaTime = m_Time.frameCount == 1 ? m_Time.deltaTime
+                                                    : m_Time.smoothDeltaTime + (m_Time.deltaTime - m_Time.smoothDeltaTime) * 0.2f;
+    m_Time.unscaledTime += m_Time.unscaledDeltaTime;
+    m_Time.time += m_Time.deltaTime;
+
+    for (const auto& s : m_Subsystems) s->OnInput();
+    Input::BeginFrame();
+    for (const auto& s : m_Subsystems) s->OnPointerEvents();
+    RunPendingStarts();
+
+    // Physics steps catch up with game time; at time scale 0 none run.
+    m_PhysicsAccumulator += m_Time.deltaTime;
+    const float step = m_Time.fixedDeltaTime;
+    bool firstStep = true;
+    while (step > 0 && m_PhysicsAccumulator + 1e-9 >= step) {
+        if (firstStep) {
+            for (const auto& s : m_Subsystems) s->OnBeforePhysics();
+            firstStep = false;
+        }
+        m_PhysicsAccumulator -= step;
+        m_Time.physicsTime += step;
+        m_Time.inPhysicsStep = true;
+        m_PhysicsStep.Dispatch([](Component& c) { c.OnPhysicsStep(); });
+        for (const auto& s : m_Subsystems) s->OnSimulate(step);
+        m_Time.inPhysicsStep = false;
+    }
+    RunPendingStarts();
+
+    m_Update.Dispatch([](Component& c) { c.OnUpdate(); });
+    RunDelayedCalls();
+    m_Routines->ResumeTimed(m_Time.frameCount, m_Time.time, Realtime());
+    for (const auto& s : m_Subsystems) s->OnBackground();
+    m_Routines->ResumeOperations();
+    m_LateUpdate.Dispatch([](Component& c) { c.OnLateUpdate(); });
+    for (const auto& s : m_Subsystems) s->OnRender();
+    m_Gui.Dispatch([](Component& c) { c.OnGui(); });
+    m_Routines->ResumeEndOfFrame();
+    ProcessDestroyQueue();
+    for (const auto& s : m_Subsystems) s->OnFrameEnd();
+
+    // Real-time runs honour the target frame rate (the window backend may use vsync instead).
+    if (!m_Options.fixedFrameDuration && !Application::IsHeadless()) {
+        int fps = Application::TargetFrameRate();
+        if (fps <= 0) fps = Application::RefreshRate();
+        if (fps > 0) {
+            const auto target = m_LastFrameClock + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                       std::chrono::duration<double>(1.0 / fps));
+            std::this_thread::sleep_until(target);
+        }
+    }
+}
+
+}  // namespace tf

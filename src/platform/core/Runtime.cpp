@@ -1,0 +1,412 @@
+#include "platform/core/Runtime.h"
+
+#include <algorithm>
+#include <cassert>
+#include <future>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/Settings.h"
+#include "platform/scene/SceneFile.h"
+
+namespace tf {
+
+namespace {
+Runtime* g_Current = nullptr;
+unsigned long g_Runs = 0;
+}
+
+Runtime::Runtime(RuntimeOptions options) : m_Options(options), m_Routines(std::make_unique<RoutineScheduler>()) {
+    assert(!g_Current && "one Runtime at a time");
+    g_Current = this;
+    m_RunId = ++g_Runs;
+    m_Time.fixedDeltaTime = m_Options.physicsStep > 0
+                                ? m_Options.physicsStep
+                                : static_cast<float>(Settings::GetFloat("application", "physicsStep", 0.02));
+    m_StartClock = m_LastFrameClock = std::chrono::steady_clock::now();
+    Log::SetFrameSource([this] { return m_Time.frameCount; });
+}
+
+Runtime::~Runtime() {
+    Shutdown();
+    m_Routines.reset();
+    m_Subsystems.clear();
+    Log::SetFrameSource(nullptr);
+    g_Current = nullptr;
+}
+
+Runtime& Runtime::Current() {
+    assert(g_Current && "no Runtime");
+    return *g_Current;
+}
+
+bool Runtime::Exists() { return g_Current != nullptr; }
+
+double Runtime::Realtime() const {
+    if (Deterministic()) return m_Time.unscaledTime;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_StartClock).count();
+}
+
+// Scenes and objects ---------------------------------------------------------------------------
+
+std::unique_ptr<Scene> Runtime::NewScene(std::string name, int index, std::filesystem::path file) {
+    auto scene = std::make_unique<Scene>();
+    scene->name = std::move(name);
+    scene->index = index;
+    scene->file = std::move(file);
+    return scene;
+}
+
+Scene& Runtime::KeptScene() {
+    if (!m_Scenes.empty() && m_Scenes.back()->keptAcrossScenes) return *m_Scenes.back();
+    auto scene = NewScene("KeepAcrossScenes", -1, {});
+    scene->keptAcrossScenes = true;
+    m_Scenes.push_back(std::move(scene));
+    return *m_Scenes.back();
+}
+
+Scene& Runtime::ActiveScene() {
+    for (auto it = m_Scenes.rbegin(); it != m_Scenes.rend(); ++it)
+        if (!(*it)->keptAcrossScenes) return **it;
+    // Before any scene is loaded, objects go to an untitled one.
+    auto scene = NewScene("Untitled", -1, {});
+    const bool kept = !m_Scenes.empty() && m_Scenes.back()->keptAcrossScenes;
+    auto at = kept ? m_Scenes.end() - 1 : m_Scenes.end();
+    return **m_Scenes.insert(at, std::move(scene));
+}
+
+SceneObject& Runtime::CreateStaged(std::string name, std::string id) {
+    auto object = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), std::move(id)));
+    SceneObject& o = *object;
+    o.m_Staged = true;
+    o.m_Index = m_Objects.size();
+    auto transform = std::make_unique<Transform>();
+    transform->m_Owner = &o;
+    transform->m_Type = &detail::TypeOf<Transform>();
+    transform->m_Created = true;
+    o.m_Transform = transform.get();
+    o.m_Components.push_back(std::move(transform));
+    if (o.m_Id.empty()) o.m_Id = "#" + std::to_string(o.InstanceId());
+    m_Objects.push_back(std::move(object));
+    return o;
+}
+
+void Runtime::SetStagedId(SceneObject& o, std::string id) {
+    if (o.m_Staged) o.m_Id = std::move(id);
+}
+
+void Runtime::DiscardStaged(std::vector<SceneObject*>& staged) {
+    for (auto it = staged.rbegin(); it != staged.rend(); ++it) {
+        SceneObject& o = **it;
+        for (const auto& c : o.m_Components) c->MarkDestroyed();
+        o.MarkDestroyed();
+        FreeObject(o);
+    }
+    staged.clear();
+}
+
+void Runtime::CommitStaged(std::vector<SceneObject*>& staged, Scene& scene) {
+    // Every object joins the world first, so FindFirst sees components whose OnCreate is pending.
+    for (SceneObject* o : staged) {
+        o->m_Staged = false;
+        o->m_Scene = &scene;
+        if (!o->m_Transform->Parent()) scene.roots.push_back(o->m_Transform);
+    }
+    std::vector<Component*> activated;
+    for (SceneObject* o : staged) {
+        if (o->m_Transform->Parent() && std::find(staged.begin(), staged.end(), &o->m_Transform->Parent()->GetSceneObject()) != staged.end())
+            continue;  // reached through its staged parent
+        Transform* parent = o->m_Transform->Parent();
+        RefreshActive(*o, parent ? parent->GetSceneObject().m_ActiveInHierarchy : true, activated);
+    }
+    // RefreshActive collected in hierarchy order; activation follows authoring order.
+    std::vector<Component*> ordered;
+    ordered.reserve(activated.size());
+    for (SceneObject* o : staged)
+        if (o->m_ActiveInHierarchy)
+            for (const auto& c : o->m_Components) ordered.push_back(c.get());
+    staged.clear();
+    Activate(std::move(ordered));
+}
+
+SceneObject& Runtime::CreateObject(std::string name, Transform* parent) {
+    SceneObject& o = CreateStaged(std::move(name), "");
+    o.m_Staged = false;
+    if (parent) {
+        o.m_Scene = parent->GetSceneObject().m_Scene;
+        o.m_Transform->m_Parent = parent;
+        parent->m_Children.push_back(o.m_Transform);
+        o.m_ActiveInHierarchy = parent->GetSceneObject().m_ActiveInHierarchy;
+    } else {
+        Scene& scene = ActiveScene();
+        o.m_Scene = &scene;
+        scene.roots.push_back(o.m_Transform);
+        o.m_ActiveInHierarchy = true;
+    }
+    return o;
+}
+
+std::vector<Transform*>& Runtime::RootTransformsOf(const SceneObject& object) {
+    return object.m_Scene ? object.m_Scene->roots : ActiveScene().roots;
+}
+
+void Runtime::Reparent(SceneObject& o, Transform* newParent) {
+    Transform& t = *o.m_Transform;
+    if (o.m_Staged) {
+        // Staged objects are outside every scene until they are committed.
+        t.DetachFromParent();
+        if (newParent) {
+            t.m_Parent = newParent;
+            newParent->m_Children.push_back(&t);
+        }
+        return;
+    }
+    if (t.m_Parent)
+        t.DetachFromParent();
+    else if (o.m_Scene)
+        std::erase(o.m_Scene->roots, &t);
+    Scene* scene = nullptr;
+    if (newParent) {
+        t.m_Parent = newParent;
+        newParent->m_Children.push_back(&t);
+        scene = newParent->GetSceneObject().m_Scene;
+    } else {
+        scene = o.m_Scene && !o.m_Scene->keptAcrossScenes ? o.m_Scene : &ActiveScene();
+        if (o.m_Scene && o.m_Scene->keptAcrossScenes) scene = o.m_Scene;
+        scene->roots.push_back(&t);
+    }
+    std::vector<SceneObject*> stack{&o};
+    while (!stack.empty()) {
+        SceneObject* s = stack.back();
+        stack.pop_back();
+        s->m_Scene = scene;
+        for (Transform* c : s->m_Transform->Children()) stack.push_back(&c->GetSceneObject());
+    }
+    if (o.m_Staged) return;
+    std::vector<Component*> activated;
+    RefreshActive(o, newParent ? newParent->GetSceneObject().m_ActiveInHierarchy : true, activated);
+    if (!activated.empty()) Activate(std::move(activated));
+}
+
+void Runtime::KeepAcrossScenes(SceneObject& object) {
+    SceneObject* root = &object.GetTransform().Root().GetSceneObject();
+    if (root != &object) Log::Warning("scene: only root objects are kept across scenes; keeping its root", &object);
+    Scene& kept = KeptScene();
+    if (root->m_Scene == &kept) return;
+    if (root->m_Scene) std::erase(root->m_Scene->roots, root->m_Transform);
+    kept.roots.push_back(root->m_Transform);
+    std::vector<SceneObject*> stack{root};
+    while (!stack.empty()) {
+        SceneObject* s = stack.back();
+        stack.pop_back();
+        s->m_Scene = &kept;
+        for (Transform* c : s->m_Transform->Children()) stack.push_back(&c->GetSceneObject());
+    }
+}
+
+void Runtime::VisitActive(const std::function<bool(SceneObject&)>& visit) const {
+    std::vector<const Transform*> stack;
+    for (const auto& scene : m_Scenes) {
+        for (auto it = scene->roots.rbegin(); it != scene->roots.rend(); ++it) stack.push_back(*it);
+        while (!stack.empty()) {
+            const Transform* t = stack.back();
+            stack.pop_back();
+            SceneObject& o = t->GetSceneObject();
+            if (!o.m_ActiveInHierarchy) continue;
+            if (visit(o)) return;
+            const auto& children = t->Children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        }
+    }
+}
+
+std::vector<SceneObject*> Runtime::AllObjects(bool includeInactive) const {
+    std::vector<SceneObject*> out;
+    std::vector<const Transform*> stack;
+    for (const auto& scene : m_Scenes) {
+        for (auto it = scene->roots.rbegin(); it != scene->roots.rend(); ++it) stack.push_back(*it);
+        while (!stack.empty()) {
+            const Transform* t = stack.back();
+            stack.pop_back();
+            SceneObject& o = t->GetSceneObject();
+            if (!includeInactive && !o.m_ActiveInHierarchy) continue;
+            out.push_back(&o);
+            const auto& children = t->Children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        }
+    }
+    return out;
+}
+
+SceneObject* Runtime::FindById(std::string_view id) const {
+    for (const auto& o : m_Objects)
+        if (!o->m_Staged && o->m_Id == id && o->IsAlive()) return o.get();
+    return nullptr;
+}
+
+SceneObject& Runtime::Clone(const SceneObject& original, Transform* parent) {
+    std::vector<SceneObject*> staged = CloneStaged(*this, original);
+    SceneObject& root = *staged.front();
+    const Transform& src = original.GetTransform();
+    Transform& dst = root.GetTransform();
+    if (parent) {
+        dst.SetParent(parent, false);
+    } else {
+        dst.m_LocalPosition = src.Position();
+        dst.m_LocalRotation = src.Rotation();
+        dst.m_LocalScale = src.LossyScale();
+        dst.MarkDirty();
+    }
+    Scene& scene = parent ? *parent->GetSceneObject().m_Scene : ActiveScene();
+    CommitStaged(staged, scene);
+    return root;
+}
+
+// Delayed calls ----------------------------------------------------------------------------------
+
+void Runtime::AddDelayedCall(Component& owner, float seconds, std::function<void()> fn) {
+    m_Calls.push_back({&owner, m_Time.time + seconds, m_Time.frameCount, ++m_CallSeq, std::move(fn)});
+}
+
+void Runtime::CancelDelayedCalls(const Component& owner) {
+    for (auto& call : m_Calls)
+        if (call.owner == &owner) call.cancelled = true;
+}
+
+void Runtime::RunDelayedCalls() {
+    // Due calls run in due-time order; calls added now wait at least until the next frame.
+    std::vector<size_t> due;
+    for (size_t i = 0; i < m_Calls.size(); ++i)
+        if (!m_Calls[i].cancelled && m_Calls[i].frame < m_Time.frameCount && m_Calls[i].due <= m_Time.time + 1e-6)
+            due.push_back(i);
+    std::sort(due.begin(), due.end(), [this](size_t a, size_t b) {
+        return m_Calls[a].due != m_Calls[b].due ? m_Calls[a].due < m_Calls[b].due : m_Calls[a].seq < m_Calls[b].seq;
+    });
+    std::vector<std::uint64_t> seqs;
+    for (size_t i : due) seqs.push_back(m_Calls[i].seq);
+    for (std::uint64_t seq : seqs) {
+        auto it = std::find_if(m_Calls.begin(), m_Calls.end(), [seq](const DelayedCall& c) { return c.seq == seq; });
+        if (it == m_Calls.end() || it->cancelled) continue;
+        it->cancelled = true;
+        auto fn = std::move(it->fn);
+        fn();
+    }
+    std::erase_if(m_Calls, [](const DelayedCall& c) { return c.cancelled; });
+}
+
+// Scene loading ----------------------------------------------------------------------------------
+
+void Runtime::UnloadScenes() {
+    std::vector<Ref<SceneObject>> roots;
+    for (const auto& scene : m_Scenes)
+        if (!scene->keptAcrossScenes)
+            for (Transform* t : scene->roots) roots.emplace_back(&t->GetSceneObject());
+    for (auto& ref : roots)
+        if (ref) DestroyNow(*ref);
+    std::erase_if(m_Scenes, [](const std::unique_ptr<Scene>& s) { return !s->keptAcrossScenes; });
+}
+
+void Runtime::LoadSceneNow(const std::filesystem::path& file, std::string name, int index) {
+    auto document = ReadSceneFile(file);  // throws SceneError before anything changes
+    ActivateDocument(*document, std::move(name), index, file);
+}
+
+void Runtime::ActivateDocument(const SceneDocument& document, std::string name, int index,
+                               const std::filesystem::path& file) {
+    StagedScene staged = StageScene(*this, document);  // throws, leaving nothing behind
+    UnloadScenes();
+    auto scene = NewScene(std::move(name), index, file);
+    Scene& ref = *scene;
+    const bool kept = !m_Scenes.empty() && m_Scenes.back()->keptAcrossScenes;
+    m_Scenes.insert(kept ? m_Scenes.end() - 1 : m_Scenes.end(), std::move(scene));
+    std::vector<Ref<SceneObject>> keep(staged.keepAcrossScenes.begin(), staged.keepAcrossScenes.end());
+    CommitStaged(staged.objects, ref);
+    for (auto& o : keep)
+        if (o) KeepAcrossScenes(*o);
+    Log::Info("scene: loaded " + ref.name);
+}
+
+void Runtime::RequestSceneLoad(std::string name, int index) {
+    m_PendingLoad = PendingLoad{std::move(name), index, nullptr};
+}
+
+std::shared_ptr<SceneLoad> Runtime::RequestBackgroundLoad(std::string name, int index) {
+    auto load = std::make_shared<SceneLoad>();
+    load->m_Name = name;
+    load->m_Index = index;
+    load->m_File = SceneFileFor(name);
+    m_BackgroundLoads.push_back(load);
+    StartBackgroundRead(load);
+    return load;
+}
+
+void Runtime::StartBackgroundRead(const std::shared_ptr<SceneLoad>& load) {
+    // The reader holds a plain pointer: the load's destructor waits for it (m_Reader goes first).
+    SceneLoad* target = load.get();
+    target->m_Reader = std::async(std::launch::async, [target] {
+        SceneLoad* load = target;
+        std::shared_ptr<const SceneDocument> document;
+        std::string error;
+        try {
+            document = ReadSceneFile(load->m_File);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        std::lock_guard lock(load->m_Mutex);
+        load->m_Document = document;
+        load->m_Read = document != nullptr;
+        if (!error.empty()) {
+            load->m_Error = error;
+            load->m_Done = true;
+        }
+    });
+}
+
+void Runtime::ApplyPendingSceneChange() {
+    // Background loads that are read and allowed to activate replace the scenes now.
+    for (auto it = m_BackgroundLoads.begin(); it != m_BackgroundLoads.end();) {
+        auto& load = *it;
+        std::shared_ptr<const void> document;
+        {
+            std::lock_guard lock(load->m_Mutex);
+            if (load->m_Done) {
+                if (!load->m_Error.empty()) Log::Error("scene: " + load->m_Error);
+                it = m_BackgroundLoads.erase(it);
+                continue;
+            }
+            if (!load->m_Read || !load->allowActivation) {
+                ++it;
+                continue;
+            }
+            document = load->m_Document;
+        }
+        std::string error;
+        try {
+            ActivateDocument(*static_cast<const SceneDocument*>(document.get()), load->m_Name, load->m_Index,
+                             load->m_File);
+        } catch (const std::exception& e) {
+            error = e.what();
+            Log::Error(std::string("scene: ") + e.what());
+        }
+        {
+            std::lock_guard lock(load->m_Mutex);
+            load->m_Done = true;
+            load->m_Error = error;
+            load->m_Document.reset();
+        }
+        it = m_BackgroundLoads.erase(it);
+        m_PendingLoad.reset();  // a later immediate request was superseded by this activation
+        return;
+    }
+    if (!m_PendingLoad) return;
+    PendingLoad pending = std::move(*m_PendingLoad);
+    m_PendingLoad.reset();
+    try {
+        LoadSceneNow(SceneFileFor(pending.name), pending.name, pending.index);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("scene: ") + e.what() + "; the current scene stays");
+    }
+}
+
+}  // namespace tf

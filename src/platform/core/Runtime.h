@@ -1,0 +1,225 @@
+#pragma once
+// The runtime: the world of scene objects, their lifecycle, the frame loop and the subsystems.
+//
+// One Runtime exists at a time (the game, or a test fixture); the static facades (Time, Scenes,
+// FindFirst, ...) reach it through Runtime::Current(). Everything here is main-thread only.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/Subsystem.h"
+
+namespace tf {
+
+class RoutineScheduler;
+struct SceneDocument;
+
+struct RuntimeOptions {
+    /// Deterministic mode: every frame lasts exactly this long (tests, benchmarks, the bot).
+    std::optional<float> fixedFrameDuration;
+    /// Physics step in seconds; 0 reads the "application.physicsStep" setting.
+    float physicsStep = 0;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static bool Exists();
+    /// Numbers the runtimes of this process (1, 2, ...): each is one run of the application.
+    unsigned long RunId() const { return m_RunId; }
+
+    /// Runs one frame in the documented order.
+    void Frame();
+    /// Quits: OnQuit for every created component, then every object is disabled and destroyed,
+    /// then the subsystems shut down. Idempotent; the destructor calls it.
+    void Shutdown();
+    bool IsShutDown() const { return m_ShutDown; }
+
+    template <class S>
+    S& AddSubsystem(std::unique_ptr<S> subsystem) {
+        S& ref = *subsystem;
+        m_Subsystems.push_back(std::move(subsystem));
+        return ref;
+    }
+    template <class S>
+    S* GetSubsystem() const {
+        for (const auto& s : m_Subsystems)
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Objects --------------------------------------------------------------------------------
+    /// A new active object in the active scene (or under `parent`), with a generated id.
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    void Destroy(Object& object);
+    void DestroyNow(Object& object);
+    void KeepAcrossScenes(SceneObject& object);
+    SceneObject& Clone(const SceneObject& original, Transform* parent);
+    /// Every live object in hierarchy order: scene by scene, depth first.
+    std::vector<SceneObject*> AllObjects(bool includeInactive = true) const;
+    template <class T>
+    T* FindFirst() const {
+        T* found = nullptr;
+        VisitActive([&](SceneObject& o) {
+            for (const auto& c : o.Components())
+                if (auto* t = dynamic_cast<T*>(c.get()); t && c->Enabled() && !c->m_DestroyQueued) {
+                    found = t;
+                    return true;
+                }
+            return false;
+        });
+        return found;
+    }
+    /// The object with this id, or null (ids are unique within a scene).
+    SceneObject* FindById(std::string_view id) const;
+
+    // Scenes ---------------------------------------------------------------------------------
+    const std::vector<std::unique_ptr<Scene>>& LoadedScenes() const { return m_Scenes; }
+    Scene& ActiveScene();
+    /// Loads a scene file now, replacing the loaded scenes; throws SceneError and changes nothing
+    /// on a bad file. Used at start-up and by tools.
+    void LoadSceneNow(const std::filesystem::path& file, std::string name, int index);
+    void RequestSceneLoad(std::string name, int index);
+    std::shared_ptr<SceneLoad> RequestBackgroundLoad(std::string name, int index);
+    /// Staged objects of a scene file join `scene`; runs their OnCreate/OnEnable in order.
+    void CommitStaged(std::vector<SceneObject*>& staged, Scene& scene);
+    /// A staged object: built but not yet part of the world (scene loads, clones).
+    SceneObject& CreateStaged(std::string name, std::string id);
+    void DiscardStaged(std::vector<SceneObject*>& staged);
+    void SetStagedId(SceneObject& o, std::string id);
+    /// Stages a parsed scene, then replaces the loaded scenes with it (throws SceneError first).
+    void ActivateDocument(const SceneDocument& document, std::string name, int index, const std::filesystem::path& file);
+
+    // Used by SceneObject, Transform and Component -------------------------------------------
+    void Reparent(SceneObject& object, Transform* newParent);
+    std::vector<Transform*>& RootTransformsOf(const SceneObject& object);
+    void OnComponentAttached(Component& c);
+    void SetComponentEnabled(Component& c, bool enabled);
+    void SetObjectActive(SceneObject& o, bool active);
+    RoutineScheduler& Routines() { return *m_Routines; }
+    void AddDelayedCall(Component& owner, float seconds, std::function<void()> fn);
+    void CancelDelayedCalls(const Component& owner);
+
+    // Time -----------------------------------------------------------------------------------
+    struct TimeState {
+        float deltaTime = 0, unscaledDeltaTime = 0, smoothDeltaTime = 0;
+        float timeScale = 1, fixedDeltaTime = 0.02f;
+        long frameCount = 0;
+        double time = 0, unscaledTime = 0, physicsTime = 0;
+        bool inPhysicsStep = false;
+    };
+    TimeState& TimeData() { return m_Time; }
+    double Realtime() const;
+    bool Deterministic() const { return m_Options.fixedFrameDuration.has_value(); }
+
+private:
+    class HookList {
+    public:
+        void Add(Component* c);
+        void Remove(Component* c);
+        /// Calls `call` for each entry in order; entries added meanwhile join after this pass.
+        template <class F>
+        void Dispatch(F&& call) {
+            ++m_Depth;
+            for (size_t i = 0; i < m_Entries.size(); ++i)
+                if (Component* c = m_Entries[i].component) call(*c);
+            if (--m_Depth == 0) Merge();
+        }
+        size_t Size() const { return m_Entries.size() - m_Holes; }
+
+    private:
+        struct Entry {
+            int order;
+            std::uint64_t seq;
+            Component* component;
+        };
+        void Merge();
+        std::vector<Entry> m_Entries, m_Pending;
+        size_t m_Holes = 0;
+        int m_Depth = 0;
+    };
+    struct DelayedCall {
+        Component* owner;
+        double due;
+        long frame;
+        std::uint64_t seq;
+        std::function<void()> fn;
+        bool cancelled = false;
+    };
+
+    void VisitActive(const std::function<bool(SceneObject&)>& visit) const;  // stops when visit returns true
+    void StartBackgroundRead(const std::shared_ptr<SceneLoad>& load);
+    void Activate(std::vector<Component*> components);
+    void EnableNow(Component& c);
+    void DisableNow(Component& c);
+    void DeactivateTree(SceneObject& o, bool stopRoutines);
+    void CollectActivation(SceneObject& o, std::vector<Component*>& out);
+    void RefreshActive(SceneObject& o, bool parentActive, std::vector<Component*>& activated);
+    void RunPendingStarts();
+    void RunDelayedCalls();
+    void ProcessDestroyQueue();
+    void DestroyTree(SceneObject& o);
+    void FreeObject(SceneObject& o);
+    void DestroyComponentNow(Component& c);
+    void UnloadScenes();
+    void ApplyPendingSceneChange();
+    Scene& KeptScene();
+    std::unique_ptr<Scene> NewScene(std::string name, int index, std::filesystem::path file);
+
+    RuntimeOptions m_Options;
+    std::vector<std::unique_ptr<Subsystem>> m_Subsystems;
+    std::vector<std::unique_ptr<SceneObject>> m_Objects;  // owner of every object, any order
+    std::vector<std::unique_ptr<Scene>> m_Scenes;         // loaded scenes; the kept scene stays last
+    std::vector<Component*> m_PendingStart;
+    std::vector<Object*> m_DestroyQueue;
+    std::vector<DelayedCall> m_Calls;
+    HookList m_Update, m_LateUpdate, m_PhysicsStep, m_Gui;
+    std::unique_ptr<RoutineScheduler> m_Routines;
+    TimeState m_Time;
+    std::chrono::steady_clock::time_point m_StartClock, m_LastFrameClock;
+    std::uint64_t m_EnableSeq = 0, m_CallSeq = 0;
+    double m_PhysicsAccumulator = 0;
+    struct PendingLoad {
+        std::string name;
+        int index = -1;
+        std::shared_ptr<SceneLoad> background;
+    };
+    std::optional<PendingLoad> m_PendingLoad;
+    std::vector<std::shared_ptr<SceneLoad>> m_BackgroundLoads;
+    bool m_ShutDown = false;
+    bool m_ShuttingDown = false;
+    unsigned long m_RunId = 0;
+};
+
+// Free functions for game code ------------------------------------------------------------------
+
+SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+/// Deferred to the end of the frame; an object takes its children with it.
+void Destroy(Object* object);
+/// At once; for tools and tests.
+void DestroyNow(Object* object);
+void KeepAcrossScenes(SceneObject& object);
+/// A copy of the object tree; under `parent` it keeps the original's local placement, at the
+/// root it keeps the world placement. Registered components are copied field by field.
+SceneObject& Clone(const SceneObject& original, Transform* parent = nullptr);
+/// The first enabled component of class T on an active object of the loaded scenes.
+template <class T>
+T* FindFirst() {
+    return Runtime::Current().FindFirst<T>();
+}
+
+}  // namespace tf

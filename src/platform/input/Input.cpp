@@ -1,0 +1,112 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+#include <map>
+
+namespace tf {
+
+namespace {
+
+struct Event {
+    enum Kind { Down, Move, Up, Cancel, Axis, Back } kind;
+    int finger = 0;
+    Vec2 position{0};
+    std::string axis;
+    float value = 0;
+};
+
+struct InputState {
+    std::vector<Touch> touches;
+    std::vector<Event> queue;
+    std::map<std::string, float, std::less<>> axes;
+    bool back = false;
+    CursorLockMode lock = CursorLockMode::None;
+    bool cursorVisible = true;
+};
+
+InputState& S() {
+    static InputState s;
+    return s;
+}
+
+Touch* Find(int finger) {
+    for (auto& t : S().touches)
+        if (t.fingerId == finger) return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
+const Touch& Input::GetTouch(int index) { return S().touches.at(static_cast<size_t>(index)); }
+const std::vector<Touch>& Input::Touches() { return S().touches; }
+const Touch* Input::FindTouch(int fingerId) { return Find(fingerId); }
+
+float Input::GetAxis(std::string_view name) {
+    auto it = S().axes.find(name);
+    return it == S().axes.end() ? 0.0f : it->second;
+}
+
+bool Input::BackPressed() { return S().back; }
+
+void Input::QueueTouchDown(int fingerId, Vec2 position) { S().queue.push_back({Event::Down, fingerId, position, {}, 0}); }
+void Input::QueueTouchMove(int fingerId, Vec2 position) { S().queue.push_back({Event::Move, fingerId, position, {}, 0}); }
+void Input::QueueTouchUp(int fingerId, bool canceled) {
+    S().queue.push_back({canceled ? Event::Cancel : Event::Up, fingerId, {}, {}, 0});
+}
+void Input::QueueAxis(std::string_view name, float value) {
+    S().queue.push_back({Event::Axis, 0, {}, std::string(name), std::clamp(value, -1.0f, 1.0f)});
+}
+void Input::QueueBack() { S().queue.push_back({Event::Back, 0, {}, {}, 0}); }
+
+void Input::BeginFrame() {
+    InputState& s = S();
+    // Touches that ended last frame are gone; the rest start this frame as stationary.
+    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (auto& t : s.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = Vec2(0);
+    }
+    s.back = false;
+    for (const Event& e : s.queue) {
+        switch (e.kind) {
+            case Event::Down:
+                if (Touch* t = Find(e.finger)) {
+                    t->deltaPosition += e.position - t->position;
+                    t->position = e.position;
+                } else {
+                    s.touches.push_back({e.finger, e.position, Vec2(0), TouchPhase::Began});
+                }
+                break;
+            case Event::Move:
+                if (Touch* t = Find(e.finger)) {
+                    t->deltaPosition += e.position - t->position;
+                    t->position = e.position;
+                    if (t->phase == TouchPhase::Stationary && t->deltaPosition != Vec2(0)) t->phase = TouchPhase::Moved;
+                }
+                break;
+            case Event::Up:
+            case Event::Cancel:
+                if (Touch* t = Find(e.finger)) t->phase = e.kind == Event::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+                break;
+            case Event::Axis: s.axes[e.axis] = e.value; break;
+            case Event::Back: s.back = true; break;
+        }
+    }
+    s.queue.clear();
+}
+
+void Input::Reset() {
+    InputState& s = S();
+    s.touches.clear();
+    s.queue.clear();
+    s.axes.clear();
+    s.back = false;
+}
+
+CursorLockMode Cursor::LockState() { return S().lock; }
+void Cursor::SetLockState(CursorLockMode mode) { S().lock = mode; }
+bool Cursor::Visible() { return S().cursorVisible; }
+void Cursor::SetVisible(bool visible) { S().cursorVisible = visible; }
+
+}  // namespace tf

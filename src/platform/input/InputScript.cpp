@@ -1,0 +1,108 @@
+#include "platform/input/InputScript.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/scene/SceneFile.h"
+
+namespace tf {
+
+namespace {
+
+using json = nlohmann::json;
+
+float Number(const json& e, const char* key, const std::string& at, const std::string& file) {
+    if (!e.contains(key)) throw SceneError(file, at, std::string("missing \"") + key + "\"");
+    if (!e[key].is_number()) throw SceneError(file, at + "." + key, "must be a number");
+    return e[key].get<float>();
+}
+
+}  // namespace
+
+std::unique_ptr<InputScript> InputScript::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SceneError(file.string(), "", "cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string());
+}
+
+std::unique_ptr<InputScript> InputScript::Parse(const std::string& text, const std::string& file) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw SceneError(file, "", std::string("not valid JSON: ") + e.what());
+    }
+    if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
+        throw SceneError(file, "", "must be a JSON object {\"events\": [...]}");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "events") throw SceneError(file, it.key(), "unknown key");
+    auto script = std::make_unique<InputScript>();
+    const auto& events = doc["events"];
+    for (size_t i = 0; i < events.size(); ++i) {
+        const std::string at = "events[" + std::to_string(i) + "]";
+        const json& e = events[i];
+        if (!e.is_object()) throw SceneError(file, at, "must be an object");
+        InputEvent ev;
+        if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long>() < 1)
+            throw SceneError(file, at + ".frame", "must be a frame number (1 or more)");
+        ev.frame = e["frame"].get<long>();
+        std::vector<std::string> allowed{"frame"};
+        if (e.contains("touch")) {
+            const std::string kind = e["touch"].is_string() ? e["touch"].get<std::string>() : "";
+            if (!e.contains("id") || !e["id"].is_number_integer()) throw SceneError(file, at + ".id", "must be a finger id");
+            ev.finger = e["id"].get<int>();
+            allowed.insert(allowed.end(), {"touch", "id"});
+            if (kind == "down" || kind == "move") {
+                ev.kind = kind == "down" ? InputEvent::Kind::TouchDown : InputEvent::Kind::TouchMove;
+                ev.position = {Number(e, "x", at, file), Number(e, "y", at, file)};
+                allowed.insert(allowed.end(), {"x", "y"});
+            } else if (kind == "up") {
+                ev.kind = InputEvent::Kind::TouchUp;
+            } else {
+                throw SceneError(file, at + ".touch", "must be \"down\", \"move\" or \"up\"");
+            }
+        } else if (e.contains("axis")) {
+            if (!e["axis"].is_string()) throw SceneError(file, at + ".axis", "must be an axis name");
+            ev.kind = InputEvent::Kind::Axis;
+            ev.axis = e["axis"].get<std::string>();
+            ev.value = Number(e, "value", at, file);
+            if (ev.value < -1 || ev.value > 1) throw SceneError(file, at + ".value", "must be between -1 and 1");
+            allowed.insert(allowed.end(), {"axis", "value"});
+        } else if (e.contains("key")) {
+            if (e["key"] != "back") throw SceneError(file, at + ".key", "must be \"back\"");
+            ev.kind = InputEvent::Kind::Back;
+            allowed.push_back("key");
+        } else {
+            throw SceneError(file, at, "must have \"touch\", \"axis\" or \"key\"");
+        }
+        for (auto it = e.begin(); it != e.end(); ++it)
+            if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
+                throw SceneError(file, at + "." + it.key(), "unknown key");
+        script->m_Events.push_back(std::move(ev));
+    }
+    std::stable_sort(script->m_Events.begin(), script->m_Events.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    return script;
+}
+
+void InputScript::OnInput() {
+    const long frame = Time::FrameCount();
+    while (m_Next < m_Events.size() && m_Events[m_Next].frame <= frame) {
+        const InputEvent& e = m_Events[m_Next++];
+        switch (e.kind) {
+            case InputEvent::Kind::TouchDown: Input::QueueTouchDown(e.finger, e.position); break;
+            case InputEvent::Kind::TouchMove: Input::QueueTouchMove(e.finger, e.position); break;
+            case InputEvent::Kind::TouchUp: Input::QueueTouchUp(e.finger); break;
+            case InputEvent::Kind::Axis: Input::QueueAxis(e.axis, e.value); break;
+            case InputEvent::Kind::Back: Input::QueueBack(); break;
+        }
+    }
+}
+
+}  // namespace tf

@@ -1,0 +1,7 @@
+tidefang_test(NAME core
+  SOURCES
+    platform/core/LifecycleTest.cpp
+    platform/core/RoutineTest.cpp
+    platform/core/TransformTest.cpp
+    platform/scene/SceneFileTest.cpp
+  LINK tf_core)
