@@ -12,6 +12,7 @@ packages=(
   nlohmann-json3-dev libglm-dev libtweeny-dev libcpp-httplib-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
+  openjdk-17-jdk-headless
 )
 
 missing=()

@@ -5,7 +5,10 @@
 #include <iostream>
 #include <memory>
 
+#include "foundation/DataEncryption.h"
 #include "foundation/GameComponents.h"
+#include "platform/android/AndroidBridge.h"
+#include "platform/android/AndroidDesktop.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -14,6 +17,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scene/Dump.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneFile.h"
@@ -97,15 +101,37 @@ int Run(const RunOptions& o) {
         if (!dumpOut) return Fail("--dump: cannot write " + o.dump);
     }
 
+    if (const std::string bad = DataManagementX::DataEncryption::ValidateSettings(); !bad.empty()) return Fail(bad);
+
+    // Headless runs behave as off Android unless asked; a window would emulate the framework.
+    tf::AndroidBridge::Select(o.android.empty() ? "none" : o.android);
+
     RegisterAllComponents();
     tf::Input::Reset();
+    tf::Prefs::Open(o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir));
+    int toastSection = 0;
+    struct SectionGuard {
+        int& id;
+        ~SectionGuard() {
+            if (id) tf::RemoveDumpSection(id);
+        }
+    } sectionGuard{toastSection};
     tf::RuntimeOptions runtimeOptions;
     runtimeOptions.fixedFrameDuration = o.dt.value_or(1.0f / 60.0f);
     tf::Runtime runtime(runtimeOptions);
     if (script) runtime.AddSubsystem(std::move(script));
+    if (auto desktop = tf::AndroidDesktop::FromCurrent()) {
+        desktop->SetClock([] { return tf::Runtime::Exists() ? tf::Time::RealtimeSinceStartup() : 0.0; });
+        toastSection = tf::AddDumpSection("toasts", [desktop] {
+            tf::Json toasts = tf::Json::array();
+            for (const auto& t : desktop->ActiveToasts()) toasts.push_back({{"text", t.text}, {"long", t.isLong}});
+            return toasts;
+        });
+    }
     try {
         runtime.LoadSceneNow(sceneFile, sceneName, sceneIndex);
     } catch (const tf::SceneError& e) {
+        tf::Prefs::Close();
         return Fail(e.what());
     }
 
@@ -118,6 +144,7 @@ int Run(const RunOptions& o) {
     }
     if (dumpOut) dumpOut << tf::DumpState(runtime).dump(2) << '\n';
     runtime.Shutdown();
+    tf::Prefs::Close();  // quitting saves the store
     return 0;
 }
 

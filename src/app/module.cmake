@@ -1,6 +1,8 @@
 # The app's pieces live in a library so that tests can drive the runner and the commands.
 add_library(tidefang_app STATIC
   src/app/CommandLine.cpp
+  src/app/PrefsCommand.cpp
+  src/app/ProgressCommand.cpp
   src/app/Runner.cpp)
 target_link_libraries(tidefang_app PUBLIC tidefang_game)
 target_include_directories(tidefang_app PUBLIC src)

@@ -128,6 +128,7 @@ private:
     bool m_PendingStart = false;
     bool m_DestroyQueued = false;
     std::uint64_t m_EnableSeq = 0;
+    size_t m_PendingIndex = 0;  // place in the runtime's pending-start list while m_PendingStart
 };
 
 }  // namespace tf

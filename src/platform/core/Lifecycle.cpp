@@ -66,6 +66,7 @@ void Runtime::EnableNow(Component& c) {
     if (!c.m_Started) {
         if (!c.m_PendingStart) {
             c.m_PendingStart = true;
+            c.m_PendingIndex = m_PendingStart.size();
             m_PendingStart.push_back(&c);
         }
         return;
@@ -88,6 +89,13 @@ void Runtime::DisableNow(Component& c) {
         if (hooks & HookGui) m_Gui.Remove(&c);
     }
     c.OnDisable();
+}
+
+void Runtime::DropPendingStart(Component& c) {
+    if (!c.m_PendingStart) return;
+    c.m_PendingStart = false;
+    if (c.m_PendingIndex < m_PendingStart.size() && m_PendingStart[c.m_PendingIndex] == &c)
+        m_PendingStart[c.m_PendingIndex] = nullptr;
 }
 
 void Runtime::RunPendingStarts() {
@@ -207,7 +215,7 @@ void Runtime::DestroyComponentNow(Component& c) {
     m_Routines->StopOwner(&c);
     CancelDelayedCalls(c);
     if (c.m_Created) c.OnDestroy();
-    if (c.m_PendingStart) std::replace(m_PendingStart.begin(), m_PendingStart.end(), &c, static_cast<Component*>(nullptr));
+    DropPendingStart(c);
     c.MarkDestroyed();
 }
 
@@ -248,8 +256,7 @@ void Runtime::DestroyNow(Object& object) {
         for (const auto& c : o->m_Components) {
             CancelDelayedCalls(*c);
             if (c->m_Created) c->OnDestroy();
-            if (c->m_PendingStart)
-                std::replace(m_PendingStart.begin(), m_PendingStart.end(), c.get(), static_cast<Component*>(nullptr));
+            DropPendingStart(*c);
         }
     for (SceneObject* o : tree) {
         for (const auto& c : o->m_Components) c->MarkDestroyed();

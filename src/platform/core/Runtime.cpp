@@ -107,6 +107,12 @@ void Runtime::DiscardStaged(std::vector<SceneObject*>& staged) {
 }
 
 void Runtime::CommitStaged(std::vector<SceneObject*>& staged, Scene& scene) {
+    // The tops of the staged trees: objects whose parent is not staged with them.
+    std::vector<SceneObject*> tops;
+    for (SceneObject* o : staged) {
+        Transform* parent = o->m_Transform->Parent();
+        if (!parent || !parent->GetSceneObject().m_Staged) tops.push_back(o);
+    }
     // Every object joins the world first, so FindFirst sees components whose OnCreate is pending.
     for (SceneObject* o : staged) {
         o->m_Staged = false;
@@ -114,9 +120,7 @@ void Runtime::CommitStaged(std::vector<SceneObject*>& staged, Scene& scene) {
         if (!o->m_Transform->Parent()) scene.roots.push_back(o->m_Transform);
     }
     std::vector<Component*> activated;
-    for (SceneObject* o : staged) {
-        if (o->m_Transform->Parent() && std::find(staged.begin(), staged.end(), &o->m_Transform->Parent()->GetSceneObject()) != staged.end())
-            continue;  // reached through its staged parent
+    for (SceneObject* o : tops) {
         Transform* parent = o->m_Transform->Parent();
         RefreshActive(*o, parent ? parent->GetSceneObject().m_ActiveInHierarchy : true, activated);
     }

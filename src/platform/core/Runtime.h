@@ -170,6 +170,7 @@ private:
     void CollectActivation(SceneObject& o, std::vector<Component*>& out);
     void RefreshActive(SceneObject& o, bool parentActive, std::vector<Component*>& activated);
     void RunPendingStarts();
+    void DropPendingStart(Component& c);
     void RunDelayedCalls();
     void ProcessDestroyQueue();
     void DestroyTree(SceneObject& o);

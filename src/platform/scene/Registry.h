@@ -330,7 +330,14 @@ struct Codec<glm::vec<N, float, glm::defaultp>> {
     static std::string Kind() { return "vec" + std::to_string(N); }
     static void Read(const Json& j, V& v, const ReadContext&) {
         if (!j.is_array() || j.size() != N) throw FieldError{"", "must be an array of " + std::to_string(N) + " numbers"};
-        for (glm::length_t i = 0; i < N; ++i) v[i] = detail::ReadFloat(j[static_cast<size_t>(i)]);
+        for (glm::length_t i = 0; i < N; ++i) {
+            try {
+                v[i] = detail::ReadFloat(j[static_cast<size_t>(i)]);
+            } catch (FieldError& e) {
+                e.path = "[" + std::to_string(i) + "]";
+                throw;
+            }
+        }
     }
     static Json Write(const V& v) {
         Json a = Json::array();

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -163,19 +164,14 @@ private:
     }
 
     static void CheckKeys(const SceneDocument& doc, const std::string& path, const nlohmann::json& desc, bool prefab) {
-        static const char* const objectKeys[] = {"id", "name", "active", "parent", "position", "rotation",
-                                                 "scale", "keepAcrossScenes", "components"};
-        static const char* const prefabKeys[] = {"id", "prefab", "name", "active", "parent", "position",
-                                                 "rotation", "scale", "keepAcrossScenes", "overrides"};
-        for (auto it = desc.begin(); it != desc.end(); ++it) {
-            bool known = false;
-            if (prefab) {
-                for (const char* k : prefabKeys) known |= it.key() == k;
-            } else {
-                for (const char* k : objectKeys) known |= it.key() == k;
-            }
-            if (!known) Fail(doc, path + "." + it.key(), prefab ? "unknown key for a prefab instance" : "unknown key");
-        }
+        static const std::unordered_set<std::string_view> objectKeys = {
+            "id", "name", "active", "parent", "position", "rotation", "scale", "keepAcrossScenes", "components"};
+        static const std::unordered_set<std::string_view> prefabKeys = {
+            "id", "prefab", "name", "active", "parent", "position", "rotation", "scale", "keepAcrossScenes", "overrides"};
+        const auto& known = prefab ? prefabKeys : objectKeys;
+        for (auto it = desc.begin(); it != desc.end(); ++it)
+            if (!known.count(it.key()))
+                Fail(doc, path + "." + it.key(), prefab ? "unknown key for a prefab instance" : "unknown key");
     }
 
     static Vec3 ReadVec3(const SceneDocument& doc, const std::string& path, const nlohmann::json& j) {

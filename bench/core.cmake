@@ -1,0 +1,3 @@
+tidefang_bench(NAME core
+  SOURCES core_bench.cpp
+  LINK tf_core)

@@ -1,0 +1,166 @@
+#include "app/ProgressCommand.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "foundation/GameData.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/Prefs.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: tidefang progress show [--data-dir DIR] | tidefang progress override FILE [--data-dir DIR]";
+
+struct Parsed {
+    std::string verb;
+    std::filesystem::path file;
+    std::filesystem::path dataDir;
+};
+
+std::optional<Parsed> Parse(const std::vector<std::string>& args, std::string& problem) {
+    Parsed p;
+    std::vector<std::string> words;
+    bool dirGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--data-dir") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                problem = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+            if (dirGiven) {
+                problem = "--data-dir given twice";
+                return std::nullopt;
+            }
+            p.dataDir = args[++i];
+            dirGiven = true;
+        } else if (args[i].starts_with("--")) {
+            problem = "unknown option " + args[i];
+            return std::nullopt;
+        } else {
+            words.push_back(args[i]);
+        }
+    }
+    if (!dirGiven) p.dataDir = tf::Prefs::DefaultDataDir();
+    if (words.empty()) {
+        problem = "missing command";
+        return std::nullopt;
+    }
+    p.verb = words[0];
+    if (p.verb == "show" && words.size() == 1) return p;
+    if (p.verb == "override" && words.size() == 2) {
+        p.file = words[1];
+        return p;
+    }
+    if (p.verb != "show" && p.verb != "override")
+        problem = "unknown command " + p.verb;
+    else
+        problem = p.verb == "override" ? "override needs exactly one FILE" : "show takes no arguments";
+    return std::nullopt;
+}
+
+// While a command runs, log lines go to `err` only, so `out` carries nothing but the record.
+class LogToStream {
+public:
+    explicit LogToStream(std::ostream& err) : m_WasEnabled(tf::Log::Enabled()) {
+        tf::Log::SetEnabled(false);
+        m_Sink = tf::Log::AddSink([&err, this](const tf::LogRecord& r) {
+            err << "[" << tf::ToString(r.level) << "] " << r.message << "\n";
+            m_Errors += r.level == tf::LogLevel::Error;
+        });
+    }
+    ~LogToStream() {
+        tf::Log::RemoveSink(m_Sink);
+        tf::Log::SetEnabled(m_WasEnabled);
+    }
+    LogToStream(const LogToStream&) = delete;
+    LogToStream& operator=(const LogToStream&) = delete;
+    int Errors() const { return m_Errors; }
+
+private:
+    bool m_WasEnabled;
+    int m_Sink = 0;
+    int m_Errors = 0;
+};
+
+// Opens the data folder's store as the process-wide one for the command and closes it after.
+class CommandStore {
+public:
+    explicit CommandStore(const std::filesystem::path& dir) {
+        Record::Unload();
+        tf::Prefs::Open(dir);
+    }
+    ~CommandStore() {
+        Record::Unload();
+        tf::Prefs::Close();
+    }
+    CommandStore(const CommandStore&) = delete;
+    CommandStore& operator=(const CommandStore&) = delete;
+
+private:
+    using Record = DataManagementX::DataBase<GameData>;
+};
+
+int Show(const Parsed& p, std::ostream& out, std::ostream& err) {
+    CommandStore store(p.dataDir);
+    if (!tf::Prefs::Store().IsPersistent()) {
+        err << "progress: the preferences in " << p.dataDir.string() << " cannot be used\n";
+        return 1;
+    }
+    try {
+        out << DataManagementX::DataBase<GameData>::Instance().ToJson() << "\n";
+    } catch (const std::exception& e) {
+        err << "progress: the stored record cannot be read: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int Override(const Parsed& p, std::ostream& out, std::ostream& err) {
+    std::ifstream in(p.file, std::ios::binary);
+    if (!in) {
+        err << "progress: cannot read " << p.file.string() << "\n";
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::optional<GameData> record;
+    try {
+        record = GameData::FromJson(text.str());
+    } catch (const std::exception& e) {
+        err << "progress: " << p.file.string() << " is not a valid record: " << e.what() << "\n";
+        return 1;
+    }
+    CommandStore store(p.dataDir);
+    if (!tf::Prefs::Store().IsPersistent()) {
+        err << "progress: the preferences in " << p.dataDir.string() << " cannot be used\n";
+        return 1;
+    }
+    try {
+        DataManagementX::DataBase<GameData>::Override_Data(*record);
+    } catch (const std::exception& e) {
+        err << "progress: the record could not be stored: " << e.what() << "\n";
+        return 1;
+    }
+    if (tf::Prefs::Store().HasPendingChanges()) {
+        err << "progress: the record could not be saved\n";
+        return 1;
+    }
+    out << record->ToJson() << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int ProgressCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string problem;
+    const std::optional<Parsed> parsed = Parse(args, problem);
+    if (!parsed) {
+        err << "progress: " << problem << " (" << Usage << ")\n";
+        return 2;
+    }
+    LogToStream logs(err);
+    return parsed->verb == "show" ? Show(*parsed, out, err) : Override(*parsed, out, err);
+}

@@ -1,0 +1,3 @@
+# The Android bridge functions.
+tidefang_game_sources(foundation
+  AndroidNativeX.cpp)

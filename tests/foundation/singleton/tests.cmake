@@ -1,0 +1,3 @@
+tidefang_test(NAME singleton
+  SOURCES foundation/singleton/SingletonXTest.cpp
+  LINK tf_core)

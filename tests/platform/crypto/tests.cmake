@@ -1,0 +1,3 @@
+tidefang_test(NAME crypto
+  SOURCES platform/crypto/CryptoTest.cpp
+  LINK tf_crypto)
