@@ -24,7 +24,7 @@ struct Result {
 // Runs in-process with a data folder of its own, so the player's store is never touched.
 Result RunArgs(std::vector<std::string> args) {
     const auto data = fs::temp_directory_path() / ("tidefang-runner-data-" + std::to_string(::getpid()));
-    args.insert(args.end(), {"--data-dir", data.string()});
+    args.insert(args.begin(), {"--data-dir", data.string()});
     testing::internal::CaptureStderr();
     int code = 0;
     try {
