@@ -1,3 +1,4 @@
 tidefang_game_sources(monetization
+  CheckForAPI.cpp
   MonetizationConstants.cpp)
-target_link_libraries(tidefang_game PUBLIC tf_prefs tf_core)
+target_link_libraries(tidefang_game PUBLIC tf_prefs tf_android tf_core)

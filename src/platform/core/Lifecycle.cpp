@@ -263,7 +263,7 @@ void Runtime::DestroyNow(Object& object) {
         o->MarkDestroyed();
     }
     // Detach the root from its parent or scene, then free children before parents.
-    if (Transform* parent = root.m_Transform->Parent())
+    if (root.m_Transform->Parent())
         root.m_Transform->DetachFromParent();
     else if (root.m_Scene)
         std::erase(root.m_Scene->roots, root.m_Transform);

@@ -22,11 +22,13 @@ Quat Euler(const Vec3& d) {
 Vec3 EulerAngles(const Quat& qIn) {
     const Quat q = glm::normalize(qIn);
     const glm::mat3 m = glm::mat3_cast(q);
-    // With R = Ry * Rx * Rz, the (row 1, column 2) entry is -sin(x); glm indexes m[column][row].
-    const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sx);
+    // With R = Ry * Rx * Rz: R[1][2] = -sin(x), R[1][0] = cos(x) sin(z), R[1][1] = cos(x) cos(z),
+    // R[0][2] = sin(y) cos(x), R[2][2] = cos(y) cos(x). glm indexes m[column][row]. Taking cos(x) from
+    // the row keeps x accurate near +-90 degrees, where asin is ill-conditioned.
+    const float cx = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]);
+    const float x = std::atan2(-m[2][1], cx);
     float y, z;
-    if (std::abs(sx) < 0.99999f) {
+    if (cx > 1e-6f) {
         y = std::atan2(m[2][0], m[2][2]);
         z = std::atan2(m[0][1], m[1][1]);
     } else {
