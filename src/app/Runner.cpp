@@ -9,6 +9,7 @@
 #include "foundation/GameComponents.h"
 #include "platform/android/AndroidBridge.h"
 #include "platform/android/AndroidDesktop.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -24,7 +25,11 @@
 
 namespace tidefang {
 
-void RegisterAllComponents() { RegisterGameComponents(tf::ComponentRegistry::Instance()); }
+void RegisterAllComponents() {
+    tf::ComponentRegistry& registry = tf::ComponentRegistry::Instance();
+    tf::AudioSystem::RegisterComponents(registry);
+    RegisterGameComponents(registry);
+}
 
 namespace {
 
@@ -120,6 +125,9 @@ int Run(const RunOptions& o) {
     runtimeOptions.fixedFrameDuration = o.dt.value_or(1.0f / 60.0f);
     tf::Runtime runtime(runtimeOptions);
     if (script) runtime.AddSubsystem(std::move(script));
+    tf::AudioEngineSettings audio;
+    audio.device = tf::AudioDevice::Null;  // headless runs keep every source's state, silently
+    runtime.AddSubsystem(std::make_unique<tf::AudioSystem>(audio));
     if (auto desktop = tf::AndroidDesktop::FromCurrent()) {
         desktop->SetClock([] { return tf::Runtime::Exists() ? tf::Time::RealtimeSinceStartup() : 0.0; });
         toastSection = tf::AddDumpSection("toasts", [desktop] {

@@ -4,4 +4,5 @@ tidefang_test(NAME core
     platform/core/RoutineTest.cpp
     platform/core/TransformTest.cpp
     platform/scene/SceneFileTest.cpp
+    platform/scene/ScenesTest.cpp
   LINK tf_core)

@@ -1,0 +1,3 @@
+tidefang_bench(NAME audio
+  SOURCES audio_bench.cpp
+  LINK tf_audio)

@@ -1,0 +1,9 @@
+find_package(OpenAL REQUIRED)
+
+tidefang_module(NAME audio
+  SOURCES AudioClip.cpp AudioClips.cpp AudioEngine.cpp AudioSystem.cpp
+  DEPENDS core
+  PRIVATE_LIBS OpenAL::OpenAL)
+# Synthesis is tight numeric loops: optimise it in every build so debug runs start quickly too.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/platform/audio/AudioClips.cpp"
+  TARGET_DIRECTORY tf_audio PROPERTIES COMPILE_OPTIONS "-O2")

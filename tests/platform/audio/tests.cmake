@@ -1,0 +1,3 @@
+tidefang_test(NAME audio
+  SOURCES platform/audio/AudioEngineTest.cpp platform/audio/AudioClipsTest.cpp platform/audio/AudioSourceTest.cpp
+  LINK tf_audio)
