@@ -1,5 +1,6 @@
 tidefang_test(NAME core
   SOURCES
+    platform/core/ApplicationTest.cpp
     platform/core/LifecycleTest.cpp
     platform/core/RoutineTest.cpp
     platform/core/TransformTest.cpp
