@@ -38,14 +38,35 @@ AudioClipPtr AudioClip::FromFloat(std::string name, int channels, int sampleRate
     return clip;
 }
 
+AudioClipPtr AudioClip::Deferred(std::string name, std::function<AudioClipPtr()> make) {
+    auto clip = std::make_shared<AudioClip>(Key{}, std::move(name), 1, 44100, SampleFormat::Int16);
+    clip->m_Deferral = std::make_unique<Deferral>();
+    clip->m_Deferral->make = std::move(make);
+    return clip;
+}
+
+const AudioClip& AudioClip::Real() const {
+    if (!m_Deferral) return *this;
+    std::call_once(m_Deferral->once, [this] {
+        m_Deferral->made = m_Deferral->make();
+        if (!m_Deferral->made) throw std::logic_error("audio clip '" + m_Name + "': its maker made nothing");
+        m_Deferral->ready.store(true, std::memory_order_release);
+    });
+    return m_Deferral->made->Real();
+}
+
+bool AudioClip::IsMade() const { return !m_Deferral || m_Deferral->ready.load(std::memory_order_acquire); }
+
 float AudioClip::Sample(std::size_t frame, int channel) const {
-    const std::size_t i = frame * static_cast<std::size_t>(m_Channels) + static_cast<std::size_t>(channel);
-    if (m_Format == SampleFormat::Int16) return static_cast<float>(m_Int16[i]) / 32768.0f;
-    return m_Float[i];
+    const AudioClip& r = Real();
+    const std::size_t i = frame * static_cast<std::size_t>(r.m_Channels) + static_cast<std::size_t>(channel);
+    if (r.m_Format == SampleFormat::Int16) return static_cast<float>(r.m_Int16[i]) / 32768.0f;
+    return r.m_Float[i];
 }
 
 std::size_t AudioClip::ByteSize() const {
-    return m_Format == SampleFormat::Int16 ? m_Int16.size() * sizeof(std::int16_t) : m_Float.size() * sizeof(float);
+    const AudioClip& r = Real();
+    return r.m_Format == SampleFormat::Int16 ? r.m_Int16.size() * sizeof(std::int16_t) : r.m_Float.size() * sizeof(float);
 }
 
 }  // namespace tf

@@ -1146,7 +1146,8 @@ AudioClipPtr AudioClips::Get(std::string_view name) {
     if (!r) return nullptr;
     Cache& cache = TheCache();
     const size_t i = static_cast<size_t>(r - kRecipes.data());
-    std::call_once(cache.once[i], [&] { cache.clips[i] = r->make(r->name); });
+    // The clip exists at once; its samples are synthesised when first used (or prewarmed).
+    std::call_once(cache.once[i], [&] { cache.clips[i] = AudioClip::Deferred(std::string(r->name), [r] { return r->make(r->name); }); });
     return cache.clips[i];
 }
 
@@ -1157,7 +1158,8 @@ void AudioClips::Prewarm(std::span<const std::string_view> names) {
     std::vector<std::string> list(names.begin(), names.end());  // the caller's views may not last
     const std::lock_guard lock(mutex);
     workers.emplace_back([list = std::move(list)] {
-        for (const std::string& name : list) Get(name);
+        for (const std::string& name : list)
+            if (AudioClipPtr clip = Get(name)) clip->Make();
     });
 }
 

@@ -2,7 +2,7 @@
 // The clip catalogue: every named clip the game and its scenes use, synthesised in code.
 //
 // Clips are made by deterministic DSP (same samples on every run and machine), on first use, and
-// then shared for the rest of the run, so start-up pays only for what is played. Loops (music and
+// then shared for the rest of the run, so start-up and scene loads pay only for what is played. Loops (music and
 // ambiences) are periodic by construction: every generator and effect wraps at the loop length,
 // so the last sample runs into the first without a click.
 
@@ -17,8 +17,8 @@ class AudioClips {
 public:
     /// Every clip name, in catalogue order.
     static std::span<const std::string_view> Names();
-    /// The clip `name`, synthesised on first use and shared afterwards; null for an unknown
-    /// name. Safe to call from any thread.
+    /// The clip `name`, shared for the run; null for an unknown name. Its samples are synthesised
+    /// when first used (played, measured), not here. Safe to call from any thread.
     static AudioClipPtr Get(std::string_view name);
     /// Starts synthesising `names` on a background thread, so that later Gets return at once (a
     /// Get that comes first waits for its own clip only). For start-up, behind the splash.

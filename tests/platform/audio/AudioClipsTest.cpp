@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -88,6 +91,31 @@ TEST(AudioClips, EveryClipIsCleanAndLoopsAreSeamless) {
             EXPECT_GT(seam, 0.15 * Rms(s, 0, n)) << "no dip at the seam";
         }
     }
+}
+
+}  // namespace
+}  // namespace tf
+
+namespace tf {
+namespace {
+
+TEST(AudioClip, ADeferredClipIsMadeOnceOnFirstUse) {
+    std::atomic<int> made{0};
+    AudioClipPtr clip = AudioClip::Deferred("later", [&] {
+        ++made;
+        return AudioClip::FromFloat("later", 1, 8000, std::vector<float>(800, 0.25f));
+    });
+    EXPECT_EQ(clip->Name(), "later");
+    EXPECT_FALSE(clip->IsMade());
+    EXPECT_EQ(made, 0) << "naming a clip costs nothing";
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i) readers.emplace_back([&] { EXPECT_EQ(clip->Frames(), 800u); });
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(clip->IsMade());
+    EXPECT_FLOAT_EQ(clip->Length(), 0.1f);
+    EXPECT_FLOAT_EQ(clip->Sample(10, 0), 0.25f);
+    EXPECT_EQ(AudioClips::Get("UIClick"), AudioClips::Get("UIClick")) << "the catalogue shares one clip per name";
 }
 
 }  // namespace
