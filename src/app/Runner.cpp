@@ -10,6 +10,7 @@
 #include "platform/android/AndroidBridge.h"
 #include "platform/android/AndroidDesktop.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/physics/Physics.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -28,6 +29,7 @@ namespace tidefang {
 void RegisterAllComponents() {
     tf::ComponentRegistry& registry = tf::ComponentRegistry::Instance();
     tf::AudioSystem::RegisterComponents(registry);
+    tf::RegisterPhysicsComponents(registry);
     RegisterGameComponents(registry);
 }
 
@@ -125,6 +127,7 @@ int Run(const RunOptions& o) {
     runtimeOptions.fixedFrameDuration = o.dt.value_or(1.0f / 60.0f);
     tf::Runtime runtime(runtimeOptions);
     if (script) runtime.AddSubsystem(std::move(script));
+    runtime.AddSubsystem(std::make_unique<tf::PhysicsSubsystem>());
     tf::AudioEngineSettings audio;
     audio.device = tf::AudioDevice::Null;  // headless runs keep every source's state, silently
     runtime.AddSubsystem(std::make_unique<tf::AudioSystem>(audio));

@@ -38,9 +38,9 @@ void Runtime::Frame() {
     m_Time.unscaledTime += m_Time.unscaledDeltaTime;
     m_Time.time += m_Time.deltaTime;
 
-    for (const auto& s : m_Subsystems) s->OnInput();
+    EachSubsystem([&](Subsystem& s) { s.OnInput(); });
     Input::BeginFrame();
-    for (const auto& s : m_Subsystems) s->OnPointerEvents();
+    EachSubsystem([&](Subsystem& s) { s.OnPointerEvents(); });
     RunPendingStarts();
 
     // Physics steps catch up with game time; at time scale 0 none run.
@@ -49,14 +49,14 @@ void Runtime::Frame() {
     bool firstStep = true;
     while (step > 0 && m_PhysicsAccumulator + 1e-9 >= step) {
         if (firstStep) {
-            for (const auto& s : m_Subsystems) s->OnBeforePhysics();
+            EachSubsystem([&](Subsystem& s) { s.OnBeforePhysics(); });
             firstStep = false;
         }
         m_PhysicsAccumulator -= step;
         m_Time.physicsTime += step;
         m_Time.inPhysicsStep = true;
         m_PhysicsStep.Dispatch([](Component& c) { c.OnPhysicsStep(); });
-        for (const auto& s : m_Subsystems) s->OnSimulate(step);
+        EachSubsystem([&](Subsystem& s) { s.OnSimulate(step); });
         m_Time.inPhysicsStep = false;
     }
     RunPendingStarts();
@@ -64,14 +64,14 @@ void Runtime::Frame() {
     m_Update.Dispatch([](Component& c) { c.OnUpdate(); });
     RunDelayedCalls();
     m_Routines->ResumeTimed(m_Time.frameCount, m_Time.time, Realtime());
-    for (const auto& s : m_Subsystems) s->OnBackground();
+    EachSubsystem([&](Subsystem& s) { s.OnBackground(); });
     m_Routines->ResumeOperations();
     m_LateUpdate.Dispatch([](Component& c) { c.OnLateUpdate(); });
-    for (const auto& s : m_Subsystems) s->OnRender();
+    EachSubsystem([&](Subsystem& s) { s.OnRender(); });
     m_Gui.Dispatch([](Component& c) { c.OnGui(); });
     m_Routines->ResumeEndOfFrame();
     ProcessDestroyQueue();
-    for (const auto& s : m_Subsystems) s->OnFrameEnd();
+    EachSubsystem([&](Subsystem& s) { s.OnFrameEnd(); });
 
     // Real-time runs honour the target frame rate (the window backend may use vsync instead).
     if (!m_Options.fixedFrameDuration && !Application::IsHeadless()) {

@@ -308,7 +308,7 @@ void Runtime::Shutdown() {
     }
     m_Routines->StopAll();
     m_Calls.clear();
-    for (const auto& s : m_Subsystems) s->OnShutdown();
+    EachSubsystem([](Subsystem& s) { s.OnShutdown(); });
     m_ShutDown = true;
 }
 

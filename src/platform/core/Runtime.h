@@ -161,7 +161,12 @@ private:
         bool cancelled = false;
     };
 
-    void VisitActive(const std::function<bool(SceneObject&)>& visit) const;  // stops when visit returns true
+    void VisitActive(const std::function<bool(SceneObject&)>& visit) const;
+    /// By index, so that a hook may add a subsystem (it joins the current pass).
+    template <class F>
+    void EachSubsystem(F&& call) {
+        for (size_t i = 0; i < m_Subsystems.size(); ++i) call(*m_Subsystems[i]);
+    }  // stops when visit returns true
     void StartBackgroundRead(const std::shared_ptr<SceneLoad>& load);
     void Activate(std::vector<Component*> components);
     void EnableNow(Component& c);

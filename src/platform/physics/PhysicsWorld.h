@@ -109,6 +109,8 @@ public:
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+    PhysicsWorld(PhysicsWorld&&) noexcept;
+    PhysicsWorld& operator=(PhysicsWorld&&) noexcept;
 
     /// Makes an enabled collider at the desc's pose. Returns the null handle (and logs) for an
     /// impossible desc: bad sizes, a layer outside 0..31, a dynamic mesh, bad mesh indices.

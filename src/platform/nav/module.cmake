@@ -1,0 +1,12 @@
+# Navigation on Recast/Detour (no CMake config upstream: found by header and library), and the
+# debug-line list the renderer's overlay draws.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+find_library(RECAST_LIBRARY Recast REQUIRED)
+find_library(DETOUR_LIBRARY Detour REQUIRED)
+
+tidefang_module(NAME nav
+  SOURCES NavMesh.cpp DebugDraw.cpp
+  DEPENDS base
+  LIBS glm::glm
+  PRIVATE_LIBS ${DETOUR_LIBRARY} ${RECAST_LIBRARY})
+target_include_directories(tf_nav SYSTEM PRIVATE ${RECAST_INCLUDE_DIR})
