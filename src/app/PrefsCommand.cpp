@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/ToolArgs.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 
@@ -18,33 +19,11 @@ struct Parsed {
 };
 
 std::optional<Parsed> Parse(const std::vector<std::string>& args, std::string& problem) {
+    const std::optional<ToolArgs> tool = ParseToolArgs(args, problem);
+    if (!tool) return std::nullopt;
     Parsed p;
-    std::vector<std::string> words;
-    bool dirGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--data-dir") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                problem = "--data-dir needs a folder";
-                return std::nullopt;
-            }
-            if (dirGiven) {
-                problem = "--data-dir given twice";
-                return std::nullopt;
-            }
-            p.dataDir = args[++i];
-            dirGiven = true;
-        } else if (args[i].starts_with("--")) {
-            problem = "unknown option " + args[i];
-            return std::nullopt;
-        } else {
-            words.push_back(args[i]);
-        }
-    }
-    if (!dirGiven) p.dataDir = tf::Prefs::DefaultDataDir();
-    if (words.empty()) {
-        problem = "missing command";
-        return std::nullopt;
-    }
+    p.dataDir = tool->dataDir;
+    const std::vector<std::string>& words = tool->words;
     p.verb = words[0];
     if (p.verb == "list" && words.size() == 1) return p;
     if (p.verb == "get" && words.size() == 2) {

@@ -3,7 +3,8 @@ add_library(tidefang_app STATIC
   src/app/CommandLine.cpp
   src/app/PrefsCommand.cpp
   src/app/ProgressCommand.cpp
-  src/app/Runner.cpp)
+  src/app/Runner.cpp
+  src/app/ToolArgs.cpp)
 target_link_libraries(tidefang_app PUBLIC tidefang_game)
 target_include_directories(tidefang_app PUBLIC src)
 tidefang_warnings(tidefang_app)

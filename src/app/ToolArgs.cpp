@@ -1,0 +1,33 @@
+#include "app/ToolArgs.h"
+
+#include "platform/prefs/Prefs.h"
+
+std::optional<ToolArgs> ParseToolArgs(const std::vector<std::string>& args, std::string& problem) {
+    ToolArgs parsed;
+    bool dirGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--data-dir") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                problem = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+            if (dirGiven) {
+                problem = "--data-dir given twice";
+                return std::nullopt;
+            }
+            parsed.dataDir = args[++i];
+            dirGiven = true;
+        } else if (args[i].starts_with("--")) {
+            problem = "unknown option " + args[i];
+            return std::nullopt;
+        } else {
+            parsed.words.push_back(args[i]);
+        }
+    }
+    if (!dirGiven) parsed.dataDir = tf::Prefs::DefaultDataDir();
+    if (parsed.words.empty()) {
+        problem = "missing command";
+        return std::nullopt;
+    }
+    return parsed;
+}

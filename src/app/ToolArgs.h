@@ -1,0 +1,15 @@
+#pragma once
+// The arguments of the authoring commands (prefs, progress): words and an optional --data-dir.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ToolArgs {
+    std::vector<std::string> words;
+    std::filesystem::path dataDir;  ///< the player's data folder unless --data-dir is given
+};
+
+/// Splits `args`; on bad input returns nothing and says why in `problem`.
+std::optional<ToolArgs> ParseToolArgs(const std::vector<std::string>& args, std::string& problem);
