@@ -298,10 +298,10 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const NavBuildInput& in, const N
 }
 
 std::vector<std::uint8_t> NavMeshData::Serialize() const {
-    std::vector<std::uint8_t> out(12);
     const std::uint32_t header[3] = {kFileMagic, kFileVersion, std::uint32_t(m_Impl->tile.size())};
+    std::vector<std::uint8_t> out(sizeof header + m_Impl->tile.size());
     std::memcpy(out.data(), header, sizeof header);
-    out.insert(out.end(), m_Impl->tile.begin(), m_Impl->tile.end());
+    if (!m_Impl->tile.empty()) std::memcpy(out.data() + sizeof header, m_Impl->tile.data(), m_Impl->tile.size());
     return out;
 }
 
