@@ -9,7 +9,10 @@
 #include "foundation/GameComponents.h"
 #include "platform/android/AndroidBridge.h"
 #include "platform/android/AndroidDesktop.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/fx/ParticleSystem.h"
+#include "platform/timeline/CutscenePlayer.h"
 #include "platform/physics/Physics.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -30,6 +33,9 @@ void RegisterAllComponents() {
     tf::ComponentRegistry& registry = tf::ComponentRegistry::Instance();
     tf::AudioSystem::RegisterComponents(registry);
     tf::RegisterPhysicsComponents(registry);
+    tf::RegisterAnimComponents(registry);
+    tf::RegisterFxComponents(registry);
+    tf::RegisterTimelineComponents(registry);
     RegisterGameComponents(registry);
 }
 

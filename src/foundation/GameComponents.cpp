@@ -3,9 +3,15 @@
 #include "audio/AddSourceInLibrary.h"
 #include "audio/AudioClipSources.h"
 #include "audio/AudioManager.h"
+#include "creatures/ParticleSystemX.h"
+#include "creatures/TestScript.h"
+#include "creatures/TurtleAnimControll.h"
 #include "foundation/DataVisualizer.h"
 #include "monetization/CheckForAPI.h"
 #include "platform/scene/Registry.h"
+#include "player/PlayerCenterPoint.h"
+#include "player/SharkAnimHandler.h"
+#include "player/SharkMouth.h"
 
 void RegisterGameComponents(tf::ComponentRegistry& registry) {
     registry.Register<DataManagementX::DataVisualizer>();
@@ -13,4 +19,10 @@ void RegisterGameComponents(tf::ComponentRegistry& registry) {
     registry.Register<AudioManager>();
     registry.Register<AddSourceInLibrary>();
     registry.Register<AudioClipSources>();
+    registry.Register<ParticleSystemX>();
+    registry.Register<TurtleAnimControll>();
+    registry.Register<TestScript>();
+    registry.Register<SharkMouth>();
+    registry.Register<SharkAnimHandler>();
+    registry.Register<PlayerCenterPoint>();
 }

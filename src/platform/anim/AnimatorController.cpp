@@ -1,0 +1,395 @@
+#include "platform/anim/AnimatorController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "platform/core/Math.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
+
+namespace tf {
+
+// Curves -----------------------------------------------------------------------------------------
+
+float AnimCurve::Evaluate(float t) const {
+    const size_t n = times.size();
+    if (n == 0) return 0;
+    if (t <= times.front()) return values.front();
+    if (t >= times.back()) return values.back();
+    const size_t i = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
+    const float span = times[i + 1] - times[i];
+    const float u = span > 0 ? (t - times[i]) / span : 0;
+    if (!smooth) return values[i] + (values[i + 1] - values[i]) * u;
+    // Cubic Hermite; tangents are per second, so they scale with the span.
+    const float u2 = u * u, u3 = u2 * u;
+    return (2 * u3 - 3 * u2 + 1) * values[i] + (u3 - 2 * u2 + u) * span * tangents[i] +
+           (-2 * u3 + 3 * u2) * values[i + 1] + (u3 - u2) * span * tangents[i + 1];
+}
+
+float AnimClip::LocalTime(float stateTime) const {
+    if (loop) return Math::Repeat(stateTime, length);
+    return Math::Clamp(stateTime, 0.0f, length);
+}
+
+// Parsing ----------------------------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, const std::string& message) { throw AnimAssetError(path, message); }
+
+const Json& Member(const Json& o, const char* key, const std::string& path) {
+    auto it = o.find(key);
+    if (it == o.end()) Fail(path, std::string("missing \"") + key + "\"");
+    return *it;
+}
+
+float Number(const Json& j, const std::string& path) {
+    if (!j.is_number()) Fail(path, "must be a number");
+    const double v = j.get<double>();
+    if (!std::isfinite(v)) Fail(path, "must be finite");
+    return static_cast<float>(v);
+}
+
+float NumberOr(const Json& o, const char* key, float fallback, const std::string& path) {
+    auto it = o.find(key);
+    return it == o.end() ? fallback : Number(*it, path + "." + key);
+}
+
+bool BoolOr(const Json& o, const char* key, bool fallback, const std::string& path) {
+    auto it = o.find(key);
+    if (it == o.end()) return fallback;
+    if (!it->is_boolean()) Fail(path + "." + key, "must be true or false");
+    return it->get<bool>();
+}
+
+std::string String(const Json& j, const std::string& path) {
+    if (!j.is_string() || j.get_ref<const std::string&>().empty()) Fail(path, "must be a non-empty string");
+    return j.get<std::string>();
+}
+
+void CheckKeys(const Json& o, std::initializer_list<const char*> allowed, const std::string& path) {
+    if (!o.is_object()) Fail(path, "must be an object");
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; }))
+            Fail(path.empty() ? it.key() : path + "." + it.key(), "unknown key");
+}
+
+int ChannelIndex(std::vector<std::string>& channels, std::vector<float>& defaults, const std::string& name) {
+    for (size_t i = 0; i < channels.size(); ++i)
+        if (channels[i] == name) return static_cast<int>(i);
+    channels.push_back(name);
+    defaults.push_back(0);
+    return static_cast<int>(channels.size() - 1);
+}
+
+AnimCurve ParseCurve(const Json& j, float length, bool loop, const std::string& path) {
+    CheckKeys(j, {"keys", "interpolation"}, path);
+    AnimCurve curve;
+    if (auto it = j.find("interpolation"); it != j.end()) {
+        const std::string kind = String(*it, path + ".interpolation");
+        if (kind == "linear")
+            curve.smooth = false;
+        else if (kind != "smooth")
+            Fail(path + ".interpolation", "must be \"smooth\" or \"linear\"");
+    }
+    const Json& keys = Member(j, "keys", path);
+    if (!keys.is_array() || keys.empty()) Fail(path + ".keys", "must be a non-empty array of [time, value]");
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const std::string kp = path + ".keys[" + std::to_string(k) + "]";
+        if (!keys[k].is_array() || keys[k].size() != 2) Fail(kp, "must be [time, value]");
+        const float t = Number(keys[k][0], kp + "[0]");
+        const float v = Number(keys[k][1], kp + "[1]");
+        if (t < 0 || t > length) Fail(kp, "time is outside the clip's length");
+        if (!curve.times.empty() && t <= curve.times.back()) Fail(kp, "key times must increase");
+        curve.times.push_back(t);
+        curve.values.push_back(v);
+    }
+    // Finite-difference tangents; a loop whose keys span the whole clip wraps its end tangents so
+    // the cycle has no kink where it restarts.
+    const size_t n = curve.times.size();
+    const bool wraps = loop && n > 2 && curve.times.front() == 0 && curve.times.back() == length;
+    curve.tangents.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        float tp, vp, tn, vn;
+        if (i > 0) {
+            tp = curve.times[i - 1], vp = curve.values[i - 1];
+        } else if (wraps) {
+            tp = curve.times[n - 2] - length, vp = curve.values[n - 2];
+        } else {
+            tp = curve.times[i], vp = curve.values[i];
+        }
+        if (i + 1 < n) {
+            tn = curve.times[i + 1], vn = curve.values[i + 1];
+        } else if (wraps) {
+            tn = curve.times[1] + length, vn = curve.values[1];
+        } else {
+            tn = curve.times[i], vn = curve.values[i];
+        }
+        curve.tangents[i] = tn > tp ? (vn - vp) / (tn - tp) : 0;
+    }
+    return curve;
+}
+
+}  // namespace
+
+AnimatorControllerPtr AnimatorController::Parse(const Json& asset, std::string name) {
+    auto c = std::make_shared<AnimatorController>();
+    c->m_Name = std::move(name);
+    CheckKeys(asset, {"parameters", "channels", "clips", "states", "defaultState", "transitions"}, "");
+
+    if (auto it = asset.find("parameters"); it != asset.end()) {
+        if (!it->is_array()) Fail("parameters", "must be an array");
+        for (size_t i = 0; i < it->size(); ++i) {
+            const std::string path = "parameters[" + std::to_string(i) + "]";
+            const Json& p = (*it)[i];
+            CheckKeys(p, {"name", "type", "default"}, path);
+            AnimParameterDef def;
+            def.name = String(Member(p, "name", path), path + ".name");
+            def.id = AnimHash(def.name);
+            const std::string type = String(Member(p, "type", path), path + ".type");
+            if (type == "float") {
+                def.type = AnimParamType::Float;
+                def.defaultFloat = NumberOr(p, "default", 0, path);
+            } else if (type == "bool") {
+                def.type = AnimParamType::Bool;
+                def.defaultBool = BoolOr(p, "default", false, path);
+            } else if (type == "trigger") {
+                def.type = AnimParamType::Trigger;
+                if (p.contains("default")) Fail(path + ".default", "a trigger has no default");
+            } else {
+                Fail(path + ".type", "must be \"float\", \"bool\" or \"trigger\"");
+            }
+            for (const auto& other : c->m_Parameters) {
+                if (other.name == def.name) Fail(path + ".name", "duplicate parameter \"" + def.name + "\"");
+                if (other.id == def.id) Fail(path + ".name", "\"" + def.name + "\" has the same id as \"" + other.name + "\"");
+            }
+            c->m_Parameters.push_back(std::move(def));
+        }
+    }
+
+    if (auto it = asset.find("channels"); it != asset.end()) {
+        if (!it->is_object()) Fail("channels", "must be an object of channel defaults");
+        for (auto ch = it->begin(); ch != it->end(); ++ch) {
+            const int index = ChannelIndex(c->m_Channels, c->m_ChannelDefaults, ch.key());
+            c->m_ChannelDefaults[static_cast<size_t>(index)] = Number(ch.value(), "channels." + ch.key());
+        }
+    }
+
+    if (auto it = asset.find("clips"); it != asset.end()) {
+        if (!it->is_object()) Fail("clips", "must be an object of clips by name");
+        for (auto cl = it->begin(); cl != it->end(); ++cl) {
+            const std::string path = "clips." + cl.key();
+            CheckKeys(cl.value(), {"length", "loop", "channels"}, path);
+            AnimClip clip;
+            clip.name = cl.key();
+            clip.length = NumberOr(cl.value(), "length", 1, path);
+            if (!(clip.length > 0)) Fail(path + ".length", "must be above 0");
+            clip.loop = BoolOr(cl.value(), "loop", true, path);
+            if (auto chs = cl.value().find("channels"); chs != cl.value().end()) {
+                if (!chs->is_object()) Fail(path + ".channels", "must be an object of curves by channel");
+                for (auto ch = chs->begin(); ch != chs->end(); ++ch) {
+                    AnimClip::Track track;
+                    track.channel = ChannelIndex(c->m_Channels, c->m_ChannelDefaults, ch.key());
+                    track.curve = ParseCurve(ch.value(), clip.length, clip.loop, path + ".channels." + ch.key());
+                    clip.tracks.push_back(std::move(track));
+                }
+            }
+            c->m_Clips.push_back(std::move(clip));
+        }
+    }
+
+    const auto findParameter = [&](const std::string& name) {
+        for (size_t i = 0; i < c->m_Parameters.size(); ++i)
+            if (c->m_Parameters[i].name == name) return static_cast<int>(i);
+        return -1;
+    };
+
+    const Json& states = Member(asset, "states", "");
+    if (!states.is_array() || states.empty()) Fail("states", "must be a non-empty array");
+    for (size_t i = 0; i < states.size(); ++i) {
+        const std::string path = "states[" + std::to_string(i) + "]";
+        const Json& s = states[i];
+        CheckKeys(s, {"name", "clip", "speed", "speedParameter"}, path);
+        AnimState state;
+        state.name = String(Member(s, "name", path), path + ".name");
+        if (c->FindState(state.name) >= 0) Fail(path + ".name", "duplicate state \"" + state.name + "\"");
+        if (auto cl = s.find("clip"); cl != s.end()) {
+            const std::string clipName = String(*cl, path + ".clip");
+            for (size_t k = 0; k < c->m_Clips.size(); ++k)
+                if (c->m_Clips[k].name == clipName) state.clip = static_cast<int>(k);
+            if (state.clip < 0) Fail(path + ".clip", "unknown clip \"" + clipName + "\"");
+        }
+        state.speed = NumberOr(s, "speed", 1, path);
+        if (state.speed < 0) Fail(path + ".speed", "must not be negative");
+        if (auto sp = s.find("speedParameter"); sp != s.end()) {
+            const std::string pname = String(*sp, path + ".speedParameter");
+            state.speedParameter = findParameter(pname);
+            if (state.speedParameter < 0 || c->m_Parameters[static_cast<size_t>(state.speedParameter)].type != AnimParamType::Float)
+                Fail(path + ".speedParameter", "\"" + pname + "\" is not a float parameter");
+        }
+        c->m_States.push_back(std::move(state));
+    }
+    if (auto it = asset.find("defaultState"); it != asset.end()) {
+        const std::string name = String(*it, "defaultState");
+        c->m_DefaultState = c->FindState(name);
+        if (c->m_DefaultState < 0) Fail("defaultState", "unknown state \"" + name + "\"");
+    }
+
+    if (auto it = asset.find("transitions"); it != asset.end()) {
+        if (!it->is_array()) Fail("transitions", "must be an array");
+        for (size_t i = 0; i < it->size(); ++i) {
+            const std::string path = "transitions[" + std::to_string(i) + "]";
+            const Json& t = (*it)[i];
+            CheckKeys(t, {"from", "to", "conditions", "exitTime", "duration", "canTransitionToSelf"}, path);
+            AnimTransition tr;
+            const std::string from = String(Member(t, "from", path), path + ".from");
+            if (from != "any") {
+                tr.from = c->FindState(from);
+                if (tr.from < 0) Fail(path + ".from", "unknown state \"" + from + "\" (or \"any\")");
+            }
+            const std::string to = String(Member(t, "to", path), path + ".to");
+            tr.to = c->FindState(to);
+            if (tr.to < 0) Fail(path + ".to", "unknown state \"" + to + "\"");
+            if (t.contains("exitTime")) {
+                if (tr.from == AnimTransition::AnyState) Fail(path + ".exitTime", "an any-state transition has no exit time");
+                tr.hasExitTime = true;
+                tr.exitTime = Number(t["exitTime"], path + ".exitTime");
+                if (tr.exitTime < 0) Fail(path + ".exitTime", "must not be negative");
+            }
+            tr.duration = NumberOr(t, "duration", 0, path);
+            if (tr.duration < 0) Fail(path + ".duration", "must not be negative");
+            tr.canTransitionToSelf = BoolOr(t, "canTransitionToSelf", false, path);
+            if (auto conds = t.find("conditions"); conds != t.end()) {
+                if (!conds->is_array()) Fail(path + ".conditions", "must be an array");
+                for (size_t k = 0; k < conds->size(); ++k) {
+                    const std::string cp = path + ".conditions[" + std::to_string(k) + "]";
+                    const Json& cj = (*conds)[k];
+                    CheckKeys(cj, {"parameter", "mode", "threshold"}, cp);
+                    AnimCondition cond;
+                    const std::string pname = String(Member(cj, "parameter", cp), cp + ".parameter");
+                    cond.parameter = findParameter(pname);
+                    if (cond.parameter < 0) Fail(cp + ".parameter", "unknown parameter \"" + pname + "\"");
+                    const AnimParamType type = c->m_Parameters[static_cast<size_t>(cond.parameter)].type;
+                    const std::string mode = String(Member(cj, "mode", cp), cp + ".mode");
+                    AnimParamType wanted;
+                    if (mode == "greater") {
+                        cond.mode = AnimConditionMode::Greater, wanted = AnimParamType::Float;
+                    } else if (mode == "less") {
+                        cond.mode = AnimConditionMode::Less, wanted = AnimParamType::Float;
+                    } else if (mode == "true") {
+                        cond.mode = AnimConditionMode::True, wanted = AnimParamType::Bool;
+                    } else if (mode == "false") {
+                        cond.mode = AnimConditionMode::False, wanted = AnimParamType::Bool;
+                    } else if (mode == "trigger") {
+                        cond.mode = AnimConditionMode::Trigger, wanted = AnimParamType::Trigger;
+                    } else {
+                        Fail(cp + ".mode", "must be greater, less, true, false or trigger");
+                    }
+                    if (type != wanted) Fail(cp + ".mode", "\"" + mode + "\" does not fit parameter \"" + pname + "\"");
+                    if (wanted == AnimParamType::Float)
+                        cond.threshold = Number(Member(cj, "threshold", cp), cp + ".threshold");
+                    else if (cj.contains("threshold"))
+                        Fail(cp + ".threshold", "only float conditions take a threshold");
+                    tr.conditions.push_back(cond);
+                }
+            }
+            // Without either the transition would fire in every frame.
+            if (tr.conditions.empty() && !tr.hasExitTime) Fail(path, "needs a condition or an exit time");
+            c->m_Transitions.push_back(std::move(tr));
+        }
+    }
+    return c;
+}
+
+int AnimatorController::FindParameter(int id) const {
+    for (size_t i = 0; i < m_Parameters.size(); ++i)
+        if (m_Parameters[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
+int AnimatorController::FindState(std::string_view name) const {
+    for (size_t i = 0; i < m_States.size(); ++i)
+        if (m_States[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+// Loading and the per-run cache ------------------------------------------------------------------
+
+namespace {
+struct Cache {
+    std::mutex mutex;
+    unsigned long runId = 0;
+    std::map<std::string, AnimatorControllerPtr, std::less<>> byName;
+};
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
+}
+
+bool IsAssetName(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    return std::all_of(name.begin(), name.end(), [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
+    });
+}
+}  // namespace
+
+AnimatorControllerPtr AnimatorController::Load(std::string_view name) {
+    // Names become file names: only plain names, so no asset can reach outside its folder.
+    if (!IsAssetName(name)) throw AnimAssetError("", "\"" + std::string(name) + "\" is not an asset name");
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    const unsigned long run = Runtime::Exists() ? Runtime::Current().RunId() : 0;
+    if (run != cache.runId) {
+        cache.byName.clear();
+        cache.runId = run;
+    }
+    if (auto it = cache.byName.find(name); it != cache.byName.end()) return it->second;
+
+    const auto file = Settings::AssetsDir() / "animators" / (std::string(name) + ".json");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw AnimAssetError("", "no animator asset \"" + std::string(name) + "\"");
+    std::stringstream text;
+    text << in.rdbuf();
+    const Json asset = Json::parse(text.str(), nullptr, false);
+    if (asset.is_discarded()) throw AnimAssetError("", "animators/" + std::string(name) + ".json is not valid JSON");
+    AnimatorControllerPtr controller;
+    try {
+        controller = Parse(asset, std::string(name));
+    } catch (const AnimAssetError& e) {
+        throw AnimAssetError("", "animators/" + std::string(name) + ".json: " + e.what());
+    }
+    cache.byName.emplace(std::string(name), controller);
+    return controller;
+}
+
+void AnimatorController::ClearCache() {
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    cache.byName.clear();
+}
+
+void Codec<AnimatorControllerPtr>::Read(const Json& j, AnimatorControllerPtr& controller, const ReadContext&) {
+    if (j.is_null()) {
+        controller.reset();
+        return;
+    }
+    constexpr std::string_view prefix = "animator:";
+    if (!j.is_string() || !j.get_ref<const std::string&>().starts_with(prefix))
+        throw FieldError{"", "must be an animator asset (\"animator:Name\")"};
+    try {
+        controller = AnimatorController::Load(std::string_view(j.get_ref<const std::string&>()).substr(prefix.size()));
+    } catch (const AnimAssetError& e) {
+        throw FieldError{"", e.what()};
+    }
+}
+
+Json Codec<AnimatorControllerPtr>::Write(const AnimatorControllerPtr& controller) {
+    return controller ? Json("animator:" + controller->Name()) : Json(nullptr);
+}
+
+}  // namespace tf

@@ -1,0 +1,3 @@
+tidefang_test(NAME anim
+  SOURCES platform/anim/AnimatorTest.cpp
+  LINK tf_anim)

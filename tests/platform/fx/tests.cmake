@@ -1,0 +1,3 @@
+tidefang_test(NAME fx
+  SOURCES platform/fx/ParticleSystemTest.cpp
+  LINK tf_fx)

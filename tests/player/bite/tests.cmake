@@ -1,0 +1,3 @@
+tidefang_test(NAME shark_bite
+  SOURCES player/bite/SharkBiteTest.cpp
+  LINK tidefang_game)
