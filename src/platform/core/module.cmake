@@ -15,6 +15,7 @@ tidefang_module(NAME core DIR .
     core/Random.cpp
     core/Routine.cpp
     core/Runtime.cpp
+    core/Screen.cpp
     core/Settings.cpp
     core/Transform.cpp
     scene/Dump.cpp
