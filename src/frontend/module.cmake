@@ -1,0 +1,3 @@
+# Front end: splash, menus, selection, loading, fader, tweens, overlay.
+include(${CMAKE_CURRENT_LIST_DIR}/overlay.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/tweens.cmake OPTIONAL)
