@@ -62,6 +62,8 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.dataDir = value();
         } else if (a == "--input") {
             o.inputFile = value();
+        } else if (a == "--ads") {
+            o.adsFile = value();
         } else if (a == "--log-json") {
             o.logJson = value();
         } else if (a == "--dump") {
@@ -102,6 +104,7 @@ const char* UsageText() {
            "  --seed N              random seed\n"
            "  --data-dir DIR        folder of the preferences store\n"
            "  --input FILE          input script (JSON)\n"
+           "  --ads FILE            the ad simulators' fill, latency and scripts (JSON)\n"
            "  --log-json FILE       every log line as JSON, one per line\n"
            "  --dump FILE           the final scene state as JSON\n"
            "  --assets DIR          the assets folder\n"

@@ -18,6 +18,7 @@ struct RunOptions {
     std::optional<unsigned long long> seed;
     std::string dataDir;
     std::string inputFile;
+    std::string adsFile;  ///< the ad simulators' fill, latency and scripts
     std::string logJson;
     std::string dump;
     std::string assetsDir;

@@ -9,6 +9,8 @@
 #include "foundation/GameComponents.h"
 #include "platform/android/AndroidBridge.h"
 #include "platform/android/AndroidDesktop.h"
+#include "platform/ads/AdSimConfig.h"
+#include "platform/ads/AdsSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/fx/ParticleSystem.h"
@@ -92,8 +94,10 @@ int Run(const RunOptions& o) {
     std::filesystem::path sceneFile;
     std::string sceneName;
     int sceneIndex = -1;
+    std::optional<tf::AdSimConfig> ads;
     try {
         if (!o.inputFile.empty()) script = tf::InputScript::Load(o.inputFile);
+        if (!o.adsFile.empty()) ads = tf::LoadAdSimConfig(o.adsFile);
     } catch (const tf::SceneError& e) {
         return Fail(e.what());
     }
@@ -119,6 +123,8 @@ int Run(const RunOptions& o) {
     // Headless runs behave as off Android unless asked; a window would emulate the framework.
     tf::AndroidBridge::Select(o.android.empty() ? "none" : o.android);
 
+    tf::InstallAdSimulators(ads.value_or(tf::AdSimConfig{}));
+
     RegisterAllComponents();
     tf::Input::Reset();
     tf::Prefs::Open(o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir));
@@ -137,6 +143,7 @@ int Run(const RunOptions& o) {
     tf::AudioEngineSettings audio;
     audio.device = tf::AudioDevice::Null;  // headless runs keep every source's state, silently
     runtime.AddSubsystem(std::make_unique<tf::AudioSystem>(audio));
+    tf::AdsSystem::Of(runtime);  // the ads appear in every dump
     if (auto desktop = tf::AndroidDesktop::FromCurrent()) {
         desktop->SetClock([] { return tf::Runtime::Exists() ? tf::Time::RealtimeSinceStartup() : 0.0; });
         toastSection = tf::AddDumpSection("toasts", [desktop] {

@@ -7,6 +7,7 @@
 #include "creatures/TestScript.h"
 #include "creatures/TurtleAnimControll.h"
 #include "foundation/DataVisualizer.h"
+#include "monetization/AdComponents.h"
 #include "monetization/CheckForAPI.h"
 #include "platform/scene/Registry.h"
 #include "player/PlayerCenterPoint.h"
@@ -25,4 +26,5 @@ void RegisterGameComponents(tf::ComponentRegistry& registry) {
     registry.Register<SharkMouth>();
     registry.Register<SharkAnimHandler>();
     registry.Register<PlayerCenterPoint>();
+    RegisterAdComponents(registry);
 }

@@ -1,0 +1,4 @@
+# The remote ad configuration parser.
+tidefang_fuzz(NAME serverdata
+  SOURCES monetization/ServerData.cpp
+  LINK nlohmann_json::nlohmann_json glm::glm)

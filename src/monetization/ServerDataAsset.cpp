@@ -1,0 +1,96 @@
+// The shared record as a data asset, and its codec for scene files.
+
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "monetization/ServerData.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
+#include "platform/scene/SceneFile.h"
+
+void ServerData::Reflect(tf::RecordBuilder<ServerData>& b) {
+    b.Field("UpdatePending", &ServerData::UpdatePending);
+    b.Field("BannerData", &ServerData::BannerData);
+    b.Field("InterstitialData", &ServerData::InterstitialData);
+    b.Field("RewardedData", &ServerData::RewardedData);
+    b.Field("MrecData", &ServerData::MrecData);
+}
+
+namespace {
+
+struct AssetCache {
+    unsigned long run = 0;
+    std::map<std::string, std::shared_ptr<ServerData>> records;
+};
+
+AssetCache& Cache() {
+    static AssetCache cache;
+    return cache;
+}
+
+bool ValidName(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return true;
+}
+
+std::shared_ptr<ServerData> Read(const std::string& name) {
+    const std::filesystem::path file = tf::Settings::AssetsDir() / "data" / (name + ".json");
+    const std::string shown = "assets/data/" + name + ".json";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw tf::SceneError(shown, "", "cannot be read");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const tf::Json doc = tf::Json::parse(text, nullptr, false);
+    if (doc.is_discarded()) throw tf::SceneError(shown, "", "not valid JSON");
+    struct NoRefs : tf::ReadContext {
+        tf::SceneObject* FindObject(std::string_view) const override { return nullptr; }
+    } none;
+    auto record = std::make_shared<ServerData>();
+    try {
+        tf::Codec<ServerData>::Read(doc, *record, none);
+    } catch (const tf::FieldError& e) {
+        throw tf::SceneError(shown, e.path.starts_with(".") ? e.path.substr(1) : e.path, e.message);
+    }
+    return record;
+}
+
+}  // namespace
+
+std::shared_ptr<ServerData> ServerData::Asset(const std::string& name) {
+    AssetCache& cache = Cache();
+    const unsigned long run = tf::Runtime::Exists() ? tf::Runtime::Current().RunId() : 0;
+    if (cache.run != run) {
+        cache.records.clear();  // changes to a record last for its run only
+        cache.run = run;
+    }
+    if (!ValidName(name)) throw tf::SceneError("assets/data", "", "\"" + name + "\" is not a data asset name");
+    auto& slot = cache.records[name];
+    if (!slot) slot = Read(name);
+    return slot;
+}
+
+void tf::Codec<std::shared_ptr<ServerData>>::Read(const Json& j, std::shared_ptr<ServerData>& data,
+                                                  const ReadContext&) {
+    if (j.is_null()) {
+        data.reset();
+        return;
+    }
+    constexpr std::string_view prefix = "data:";
+    if (!j.is_string() || !j.get_ref<const std::string&>().starts_with(prefix))
+        throw FieldError{"", "must be a data asset (\"data:Name\")"};
+    try {
+        data = ServerData::Asset(j.get<std::string>().substr(prefix.size()));
+    } catch (const SceneError& e) {
+        throw FieldError{"", std::string("data asset: ") + e.what()};
+    }
+}
+
+tf::Json tf::Codec<std::shared_ptr<ServerData>>::Write(const std::shared_ptr<ServerData>& data) {
+    if (!data) return nullptr;
+    for (const auto& [name, record] : Cache().records)
+        if (record == data) return "data:" + name;
+    return "data:?";  // a record made in code, not an asset
+}
