@@ -14,6 +14,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/nav/NavMeshSurface.h"
 #include "platform/timeline/CutscenePlayer.h"
 #include "platform/physics/Physics.h"
 #include "platform/core/Application.h"
@@ -38,6 +39,7 @@ void RegisterAllComponents() {
     tf::RegisterAnimComponents(registry);
     tf::RegisterFxComponents(registry);
     tf::RegisterTimelineComponents(registry);
+    tf::RegisterNavComponents(registry);
     RegisterGameComponents(registry);
 }
 

@@ -1,6 +1,7 @@
 # The app's pieces live in a library so that tests can drive the runner and the commands.
 add_library(tidefang_app STATIC
   src/app/CommandLine.cpp
+  src/app/NavCommand.cpp
   src/app/PrefsCommand.cpp
   src/app/ProgressCommand.cpp
   src/app/Runner.cpp

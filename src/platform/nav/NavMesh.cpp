@@ -405,6 +405,21 @@ int NavMeshData::PolygonCount() const {
     return tile && tile->header ? tile->header->polyCount : 0;
 }
 
+NavMeshSummary NavMeshData::Summary() const {
+    NavMeshSummary out;
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(m_Impl->mesh)->getTile(0);
+    if (!tile || !tile->header) return out;
+    const dtMeshHeader& h = *tile->header;
+    out.polygons = h.polyCount;
+    out.vertices = h.vertCount;
+    out.boundsMin = Vec3(h.bmin[0], h.bmin[1], h.bmin[2]);
+    out.boundsMax = Vec3(h.bmax[0], h.bmax[1], h.bmax[2]);
+    out.agentRadius = h.walkableRadius;
+    out.agentHeight = h.walkableHeight;
+    out.agentMaxClimb = h.walkableClimb;
+    return out;
+}
+
 namespace {
 std::shared_ptr<const NavMeshData>& ActiveMesh() {
     static std::shared_ptr<const NavMeshData> mesh;

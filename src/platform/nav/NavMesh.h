@@ -55,6 +55,14 @@ struct NavPath {
     std::vector<Vec3> corners;
 };
 
+/// What a built mesh covers and which agent it was built for.
+struct NavMeshSummary {
+    int polygons = 0;
+    int vertices = 0;
+    Vec3 boundsMin{0}, boundsMax{0};  ///< world-space box of the mesh, metres
+    float agentRadius = 0, agentHeight = 0, agentMaxClimb = 0;
+};
+
 class NavMeshData {
 public:
     ~NavMeshData();
@@ -77,6 +85,7 @@ public:
     /// `QueryExtents`. Returns false (status Invalid, no corners) when either is off the mesh.
     bool CalculatePath(const Vec3& start, const Vec3& target, std::uint32_t areaMask, NavPath& path) const;
     int PolygonCount() const;
+    NavMeshSummary Summary() const;
 
     /// How far from the mesh a path's ends may be (half extents of the search box, metres).
     Vec3 QueryExtents{2.0f, 4.0f, 2.0f};

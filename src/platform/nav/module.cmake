@@ -1,12 +1,19 @@
 # Navigation on Recast/Detour (no CMake config upstream: found by header and library), and the
-# debug-line list the renderer's overlay draws.
+# debug-line list the renderer's overlay draws (timed by the runtime's game clock).
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
 find_library(RECAST_LIBRARY Recast REQUIRED)
 find_library(DETOUR_LIBRARY Detour REQUIRED)
 
 tidefang_module(NAME nav
   SOURCES NavMesh.cpp DebugDraw.cpp
-  DEPENDS base
+  DEPENDS core
   LIBS glm::glm
   PRIVATE_LIBS ${DETOUR_LIBRARY} ${RECAST_LIBRARY})
 target_include_directories(tf_nav SYSTEM PRIVATE ${RECAST_INCLUDE_DIR})
+
+# The components (surface and agent) read walkable colliders, so they need the physics components.
+if(TARGET tf_physics_components)
+  tidefang_module(NAME nav_components DIR nav
+    SOURCES NavMeshSurface.cpp NavAgent.cpp
+    DEPENDS nav physics_components core)
+endif()

@@ -34,6 +34,10 @@ public:
     ColliderId Id() const { return m_Id; }
     /// The RigidBody on the same object, if any.
     RigidBody* AttachedRigidBody() const;
+    /// Navigation area 0..15 when navigation meshes may walk on this collider; -1 (the default)
+    /// when they may not. Read when a mesh is built, so a change affects the next build only.
+    int NavigationArea() const { return m_NavigationArea; }
+    void SetNavigationArea(int area);
 
 protected:
     Collider() = default;
@@ -56,11 +60,13 @@ protected:
         t.Field("isTrigger", &T::m_IsTrigger);
         t.Field("center", &T::m_Center);
         t.Field("layer", &T::m_Layer).Range(0, kLayerCount - 1);
+        t.Field("navigationArea", &T::m_NavigationArea).Range(-1, 15);
     }
 
     bool m_IsTrigger = false;
     Vec3 m_Center{0};
     int m_Layer = 0;
+    int m_NavigationArea = -1;
 
 private:
     friend class PhysicsSubsystem;

@@ -100,6 +100,14 @@ void Collider::SetLayer(int layer) {
     if (m_Id) m_System->World().SetLayer(m_Id, layer);
 }
 
+void Collider::SetNavigationArea(int area) {
+    if (area < -1 || area > 15) {
+        Log::Warning("physics: navigation area " + std::to_string(area) + " is outside -1..15", this);
+        return;
+    }
+    m_NavigationArea = area;
+}
+
 void Collider::SetCenter(const Vec3& center) {
     m_Center = center;
     Rebuild();

@@ -26,6 +26,159 @@ Quat FromBt(const btQuaternion& q) { return Quat(float(q.w()), float(q.x()), flo
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Characters against triangle meshes --------------------------------------------------------------
+// Bullet casts a capsule against each triangle with GJK, which is most of a move's cost on terrain.
+// A capsule is a segment grown by a radius, so against a triangle all that is needed is the exact
+// segment-triangle distance. Under translation that distance is a convex function of time (it is
+// the distance from a moving point to a fixed convex set, the triangle minus the segment), so
+// Newton steps from the start never pass the first contact: the sweep stops at or before it.
+
+btVector3 Lower(btVector3 a, const btVector3& b) {
+    a.setMin(b);
+    return a;
+}
+btVector3 Upper(btVector3 a, const btVector3& b) {
+    a.setMax(b);
+    return a;
+}
+
+/// Closest point to p on triangle abc (Voronoi regions of the vertices, edges and face).
+btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
+    const btVector3 ab = b - a, ac = c - a, ap = p - a;
+    const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    const btVector3 bp = p - b;
+    const btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    const btScalar vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    const btVector3 cp = p - c;
+    const btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    const btScalar vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    const btScalar va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const btScalar denom = va + vb + vc;
+    if (!(std::abs(denom) > btScalar(0))) return a;  // degenerate triangle: any vertex will do
+    const btScalar v = vb / denom, w = vc / denom;
+    return a + ab * v + ac * w;
+}
+
+/// Closest points of segments p1q1 and p2q2.
+void ClosestOnSegments(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2, btVector3& c1,
+                       btVector3& c2) {
+    const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const btScalar a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+    const btScalar eps = btScalar(1e-12);
+    btScalar s = 0, t = 0;
+    if (a <= eps && e <= eps) {
+        c1 = p1;
+        c2 = p2;
+        return;
+    }
+    if (a <= eps) {
+        t = std::clamp(f / e, btScalar(0), btScalar(1));
+    } else {
+        const btScalar c = d1.dot(r);
+        if (e <= eps) {
+            s = std::clamp(-c / a, btScalar(0), btScalar(1));
+        } else {
+            const btScalar b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > eps * a * e ? std::clamp((b * f - c * e) / denom, btScalar(0), btScalar(1)) : btScalar(0);
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    c1 = p1 + d1 * s;
+    c2 = p2 + d2 * t;
+}
+
+/// Closest points of segment pq and triangle tri; returns the squared distance.
+btScalar SegmentTriangle(const btVector3& p, const btVector3& q, const btVector3* tri, btVector3& onSegment,
+                         btVector3& onTriangle) {
+    // Crossing the triangle: distance zero at the crossing.
+    const btVector3 n = (tri[1] - tri[0]).cross(tri[2] - tri[0]);
+    const btScalar dp = n.dot(p - tri[0]), dq = n.dot(q - tri[0]);
+    if (dp * dq <= 0 && dp != dq) {
+        const btVector3 x = p + (q - p) * (dp / (dp - dq));
+        const btVector3 onFace = ClosestOnTriangle(x, tri[0], tri[1], tri[2]);
+        if ((onFace - x).length2() <= btScalar(1e-12)) {
+            onSegment = onTriangle = x;
+            return 0;
+        }
+    }
+    // Otherwise the nearest pair is an end of the segment and the triangle, or the segment and an edge.
+    btScalar best = BT_LARGE_FLOAT;
+    const auto consider = [&](const btVector3& a, const btVector3& b) {
+        const btScalar d = (a - b).length2();
+        if (d < best) {
+            best = d;
+            onSegment = a;
+            onTriangle = b;
+        }
+    };
+    consider(p, ClosestOnTriangle(p, tri[0], tri[1], tri[2]));
+    consider(q, ClosestOnTriangle(q, tri[0], tri[1], tri[2]));
+    for (int i = 0; i < 3; ++i) {
+        btVector3 a, b;
+        ClosestOnSegments(p, q, tri[i], tri[(i + 1) % 3], a, b);
+        consider(a, b);
+    }
+    return best;
+}
+
+/// The direction that pushes a capsule away from a triangle it touches at distance `d`.
+btVector3 AwayFrom(const btVector3& onSegment, const btVector3& onTriangle, btScalar d, const btVector3* tri,
+                   const btVector3& inside) {
+    if (d > btScalar(1e-6)) return (onSegment - onTriangle) / d;
+    // The axis touches the triangle: push off the face, to the side the capsule's centre is on.
+    btVector3 n = (tri[1] - tri[0]).cross(tri[2] - tri[0]);
+    if (n.length2() < btScalar(1e-20)) return btVector3(0, 1, 0);
+    n.normalize();
+    return n.dot(inside - tri[0]) < 0 ? -n : n;
+}
+
+/// First contact of a capsule (axis ab, radius `radius`) moved by `move` with a triangle, as a
+/// fraction of the move in [0, 1). Contacts the move leaves or grazes are not hits (as the
+/// character's Bullet sweeps skip them). `normal` points from the triangle toward the capsule.
+bool SweepCapsuleTriangle(const btVector3& a, const btVector3& b, const btVector3& move, btScalar radius,
+                          const btVector3* tri, btScalar& fraction, btVector3& normal) {
+    constexpr btScalar kTolerance = btScalar(1e-4);  // metres of gap accepted as contact
+    const btScalar length = move.length();
+    if (!(length > 0)) return false;
+    const btVector3 dir = move / length;
+    btScalar t = 0;  // in metres along the move
+    for (int iteration = 0; iteration < 24; ++iteration) {
+        btVector3 s, q;
+        const btVector3 offset = dir * t;
+        const btScalar d = std::sqrt(SegmentTriangle(a + offset, b + offset, tri, s, q));
+        const btVector3 n = AwayFrom(s, q, d, tri, (a + b) * btScalar(0.5) + offset);
+        // The distance's rate of change along the move; convexity makes it a lower bound ahead.
+        const btScalar rate = n.dot(dir);
+        if (rate > -btScalar(1e-4)) return false;  // never closer than now
+        if (d <= radius + kTolerance) {
+            fraction = t / length;
+            normal = n;
+            return true;
+        }
+        t += (d - radius) / -rate;
+        if (t >= length) return false;
+    }
+    // Slow convergence only happens when grazing; every step so far was short of the contact.
+    fraction = t / length;
+    btVector3 s, q;
+    const btScalar d = std::sqrt(SegmentTriangle(a + dir * t, b + dir * t, tri, s, q));
+    normal = AwayFrom(s, q, d, tri, (a + b) * btScalar(0.5) + dir * t);
+    return true;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -93,6 +246,8 @@ struct PhysicsWorld::Impl {
     int count = 0;
     std::vector<Pair> previous, current;
     std::vector<TriggerEntry> entries;
+    std::vector<const Record*> meshes;         // scratch of the character queries
+    std::vector<const Record*> meshesInWorld;  // mesh colliders in the world, for the character queries
 
     Impl() {
         std::fill(std::begin(layerRows), std::end(layerRows), kAllLayers);
@@ -148,6 +303,7 @@ struct PhysicsWorld::Impl {
             world.addCollisionObject(r.object.get(), group, -1);
         }
         r.inWorld = true;
+        if (r.shapeKind == ColliderShape::Mesh) meshesInWorld.push_back(&r);
         ApplyFlags(r);
     }
 
@@ -155,6 +311,7 @@ struct PhysicsWorld::Impl {
         if (!r.inWorld) return;
         world.removeCollisionObject(r.object.get());
         r.inWorld = false;
+        std::erase(meshesInWorld, &r);
         Forget(r.id);
     }
 
@@ -217,10 +374,12 @@ struct PhysicsWorld::Impl {
         std::uint32_t mask = kAllLayers;
         bool triggers = true;
         const btCollisionObject* ignore = nullptr;
+        bool skipMeshes = false;  // characters sweep meshes themselves
         bool Accept(const btCollisionObject* o) const {
             const Record* r = Of(o);
             if (!r || o == ignore) return false;
             if (r->trigger && !triggers) return false;
+            if (skipMeshes && r->shapeKind == ColliderShape::Mesh) return false;
             return (mask >> r->layer) & 1u;
         }
         bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -257,21 +416,139 @@ struct PhysicsWorld::Impl {
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             const Record* r = Of(o);
-            return r && o != self && !r->trigger && ((mask >> r->layer) & 1u);
+            return r && o != self && !r->trigger && r->shapeKind != ColliderShape::Mesh && ((mask >> r->layer) & 1u);
         }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                  const btCollisionObjectWrapper*, int, int) override {
-            const btScalar depth = -cp.getDistance();
-            if (depth <= 0) return 0;  // contact tests also report near misses
             // The normal points from B to A; turn it so that it points toward the capsule.
-            const btVector3 n = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+            Add(-cp.getDistance(), w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
+            return 0;
+        }
+        /// One contact `depth` deep, `n` pointing toward the capsule.
+        void Add(btScalar depth, const btVector3& n) {
+            if (depth <= 0) return;  // contact tests also report near misses
             // Resting within the skin is not a collision of this move; being pushed out is.
             if (depth > btScalar(1e-3) && normalCount < 8) normals[normalCount++] = n;
             const btScalar along = push.dot(n);
             if (depth > along) push += n * (depth - along);
-            return 0;
         }
     };
+
+    /// Mesh colliders whose bounds meet the box, that a character on `self`'s layer meets.
+    void FindMeshes(const Record& self, const btVector3& min, const btVector3& max) {
+        struct Collect : btBroadphaseAabbCallback {
+            const Impl* impl = nullptr;
+            const Record* self = nullptr;
+            std::vector<const Record*>* out = nullptr;
+            bool process(const btBroadphaseProxy* proxy) override {
+                const Record* r = Of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                if (r && r != self && r->shapeKind == ColliderShape::Mesh && !r->trigger &&
+                    ((impl->layerRows[self->layer] >> r->layer) & 1u))
+                    out->push_back(r);
+                return true;
+            }
+        } cb;
+        cb.impl = this;
+        cb.self = &self;
+        cb.out = &meshes;
+        meshes.clear();
+        // A level has a few meshes (terrain, rocks): their bounds are quicker to check than the tree.
+        if (meshesInWorld.size() > 32) {
+            broadphase.aabbTest(min, max, cb);
+            return;
+        }
+        for (const Record* m : meshesInWorld) {
+            const btBroadphaseProxy* proxy = m->object->getBroadphaseHandle();
+            if (proxy && TestAabbAgainstAabb2(min, max, proxy->m_aabbMin, proxy->m_aabbMax)) cb.process(proxy);
+        }
+    }
+
+    /// The character's capsule axis: half of it, upward.
+    static btVector3 HalfAxis(const Record& r) { return btVector3(0, (r.height - 2 * r.radius) / 2, 0); }
+
+    /// Sweeps the character's grown capsule from `center` by `move` against mesh colliders.
+    bool SweepMeshes(const Record& r, const btVector3& center, const btVector3& move, btScalar& fraction,
+                     btVector3& normal) {
+        struct Sweep : btTriangleCallback {
+            btVector3 origin, a, b, move;
+            btScalar radius = 0, best = 1;
+            btVector3 normal{0, 0, 0};
+            bool hit = false;
+            void processTriangle(btVector3* t, int, int) override {
+                // Relative to the capsule, so that far from the origin little precision is lost.
+                const btVector3 tri[3] = {t[0] - origin, t[1] - origin, t[2] - origin};
+                btScalar f;
+                btVector3 n;
+                if (SweepCapsuleTriangle(a, b, move, radius, tri, f, n) && f < best) {
+                    best = f;
+                    normal = n;
+                    hit = true;
+                }
+            }
+        };
+        const btScalar grown = r.radius + r.skin;
+        const btVector3 half = HalfAxis(r);
+        const btVector3 reach = half + btVector3(grown, grown, grown) + btVector3(1e-3f, 1e-3f, 1e-3f);
+        FindMeshes(r, Lower(center, center + move) - reach, Upper(center, center + move) + reach);
+        bool hit = false;
+        for (const Record* m : meshes) {
+            const btTransform& pose = m->object->getWorldTransform();
+            const btMatrix3x3 toLocal = pose.getBasis().transpose();
+            Sweep cb;
+            cb.origin = pose.invXform(center);
+            const btVector3 axis = toLocal * half;
+            cb.a = -axis;
+            cb.b = axis;
+            cb.move = toLocal * move;
+            cb.radius = grown;
+            const btVector3 extent = btVector3(std::abs(axis.x()), std::abs(axis.y()), std::abs(axis.z())) +
+                                     btVector3(grown, grown, grown) + btVector3(1e-3f, 1e-3f, 1e-3f);
+            const btVector3 end = cb.origin + cb.move;
+            static_cast<const btConcaveShape*>(m->shape.get())
+                ->processAllTriangles(&cb, Lower(cb.origin, end) - extent, Upper(cb.origin, end) + extent);
+            if (cb.hit && (!hit || cb.best < fraction)) {
+                hit = true;
+                fraction = cb.best;
+                normal = pose.getBasis() * cb.normal;
+            }
+        }
+        return hit;
+    }
+
+    /// Adds to `cb` how far the grown capsule at `center` is inside mesh colliders.
+    void RecoverFromMeshes(const Record& r, const btVector3& center, Recovery& cb) {
+        struct Overlap : btTriangleCallback {
+            btVector3 origin, a, b;
+            btScalar radius = 0;
+            btMatrix3x3 toWorld;
+            Recovery* out = nullptr;
+            void processTriangle(btVector3* t, int, int) override {
+                const btVector3 tri[3] = {t[0] - origin, t[1] - origin, t[2] - origin};
+                btVector3 s, q;
+                const btScalar d = std::sqrt(SegmentTriangle(a, b, tri, s, q));
+                if (d >= radius) return;
+                out->Add(radius - d, toWorld * AwayFrom(s, q, d, tri, btVector3(0, 0, 0)));
+            }
+        };
+        const btScalar grown = r.radius + r.skin;
+        const btVector3 half = HalfAxis(r);
+        const btVector3 reach = half + btVector3(grown, grown, grown);
+        FindMeshes(r, center - reach, center + reach);
+        for (const Record* m : meshes) {
+            const btTransform& pose = m->object->getWorldTransform();
+            Overlap ov;
+            ov.origin = pose.invXform(center);
+            const btVector3 axis = pose.getBasis().transpose() * half;
+            ov.a = -axis;
+            ov.b = axis;
+            ov.radius = grown;
+            ov.toWorld = pose.getBasis();
+            ov.out = &cb;
+            const btVector3 extent =
+                btVector3(std::abs(axis.x()), std::abs(axis.y()), std::abs(axis.z())) + btVector3(grown, grown, grown);
+            static_cast<const btConcaveShape*>(m->shape.get())->processAllTriangles(&ov, ov.origin - extent, ov.origin + extent);
+        }
+    }
 
     unsigned Classify(const Record& r, const btVector3& normal) const {
         if (normal.y() >= r.slopeCos) return CollisionBelow;
@@ -290,6 +567,7 @@ struct PhysicsWorld::Impl {
             cb.mask = layerRows[r.layer];
             r.probe->setWorldTransform(btTransform(btQuaternion::getIdentity(), center));
             world.contactTest(r.probe.get(), cb);
+            RecoverFromMeshes(r, center, cb);
             for (int i = 0; i < cb.normalCount; ++i) flags |= Classify(r, cb.normals[i]);
             if (cb.push.length2() < btScalar(1e-10)) break;
             center += cb.push;
@@ -320,19 +598,28 @@ struct PhysicsWorld::Impl {
             cb.ignore = r.object.get();
             cb.direction = dir;
             cb.skipReceding = true;
+            cb.skipMeshes = true;
             world.convexSweepTest(r.sweepShape.get(), btTransform(identity, center), btTransform(identity, to), cb);
-            if (!cb.hasHit()) {
+            btScalar fraction = cb.hasHit() ? cb.m_closestHitFraction : btScalar(1);
+            btVector3 normal = cb.m_hitNormalWorld;
+            btScalar meshFraction = 1;
+            btVector3 meshNormal;
+            const bool meshHit = SweepMeshes(r, center, remaining, meshFraction, meshNormal);
+            if (!cb.hasHit() && !meshHit) {
                 center = to;
                 break;
             }
+            if (meshHit && meshFraction <= fraction) {
+                fraction = meshFraction;
+                normal = meshNormal;
+            }
             hitSomething = true;
-            btVector3 normal = cb.m_hitNormalWorld;
             if (normal.length2() < btScalar(1e-12)) break;
             normal.normalize();
             // Stop at the hit, then step back off the surface a little: rounding never leaves the
             // grown capsule inside, and the next sweep along the surface starts clear of it (grazing
             // sweeps are what makes the convex cast slow).
-            const btScalar travel = cb.m_closestHitFraction * length;
+            const btScalar travel = fraction * length;
             center += dir * travel + normal * r.contactOffset;
             flags |= Classify(r, normal);
             btVector3 leftover = dir * (length - travel);

@@ -202,6 +202,82 @@ TEST_F(PhysicsWorldTest, CharacterMovesNeverEndInsideGeometry) {
     }
 }
 
+TEST_F(PhysicsWorldTest, CharacterOnTriangleMeshesRestsOnThemAndNeverSinksIn) {
+    // Meshes are swept exactly rather than through Bullet's casts: Bullet's own overlap and sphere
+    // cast are the independent judges here, over hills, a tilted and moved mesh, and closed rocks.
+    struct MeshCase {
+        const char* name;
+        std::function<float(float, float)> height;  // terrain height at x, z (mesh-local)
+        Vec3 position;
+        Quat rotation;
+    };
+    const MeshCase cases[] = {
+        {"rolling hills", [](float x, float z) { return std::sin(x * 0.7f) * std::cos(z * 0.5f) * 1.5f; }, {0, 0, 0}, Quat(1, 0, 0, 0)},
+        {"sharp ridges", [](float x, float z) { return std::abs(std::fmod(x + 40, 3.0f) - 1.5f) + 0.3f * z * 0.1f; }, {0, -1, 0},
+         Quat(1, 0, 0, 0)},
+        {"tilted and moved flat mesh", [](float, float) { return 0.0f; }, {3, -2, 1}, AboutX(15) * AboutY(30)},
+    };
+    const float r = 0.5f, h = 1.2f, skin = 0.08f;
+    for (const MeshCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tf::PhysicsWorld fresh;
+        std::swap(world, fresh);
+        ColliderDesc d;
+        d.shape = ColliderShape::Mesh;
+        d.position = c.position;
+        d.rotation = c.rotation;
+        const int cells = 40;
+        const float size = 40, step = size / cells;
+        for (int z = 0; z <= cells; ++z)
+            for (int x = 0; x <= cells; ++x) {
+                const float px = -size / 2 + float(x) * step, pz = -size / 2 + float(z) * step;
+                d.vertices.push_back({px, c.height(px, pz), pz});
+            }
+        const auto at = [&](int x, int z) { return std::uint32_t(z * (cells + 1) + x); };
+        for (int z = 0; z < cells; ++z)
+            for (int x = 0; x < cells; ++x)
+                d.indices.insert(d.indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z), at(x + 1, z), at(x, z + 1), at(x + 1, z + 1)});
+        ASSERT_TRUE(world.CreateCollider(d));
+        // Closed rocks (a mesh box) stand in the way too.
+        ColliderDesc rock;
+        rock.shape = ColliderShape::Mesh;
+        rock.vertices = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}};
+        rock.indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        for (const Vec3& p : {Vec3(2, 2, 0), Vec3(-3, 1.5f, 3), Vec3(0, 2, -4)}) {
+            rock.position = c.position + c.rotation * p;
+            rock.rotation = c.rotation * AboutY(20);
+            ASSERT_TRUE(world.CreateCollider(rock));
+        }
+        const ColliderId ch = Character(c.position + Vec3(0, 6, 0), r, h, skin);
+        std::uint32_t seed = 7;
+        const auto random = [&] {
+            seed = seed * 1664525u + 1013904223u;
+            return float(seed >> 8) / float(1u << 24) * 2 - 1;
+        };
+        int grounded = 0;
+        for (int i = 0; i < 400; ++i) {
+            // Mostly along the ground and pressed onto it, sometimes hard into it, now and then a long move.
+            const float scale = i % 50 == 0 ? 3.0f : 0.15f;
+            const Vec3 move = Vec3(random(), -0.4f - 0.6f * (random() + 1) / 2, random()) * scale;
+            const unsigned flags = world.MoveCharacter(ch, move);
+            ASSERT_FALSE(Inside(ch, r, h)) << "move " << i;
+            // Flags gather the whole move's contacts: after a long slide "below" may be behind it.
+            if (!(flags & tf::CollisionBelow) || scale > 1) continue;
+            ++grounded;
+            // Resting on the ground: it is right below, within the skin and the step-off measured along
+            // the normal of a slope of up to 45 degrees (the steepest that counts as below).
+            tf::PhysicsHit hit;
+            const Vec3 bottom = world.CharacterPosition(ch) - Vec3(0, h / 2 - r, 0);
+            ASSERT_TRUE(world.SphereCast(bottom + Vec3(0, 0.3f, 0), r, {0, -1, 0}, 2, hit, tf::kAllLayers,
+                                         tf::QueryTriggers::Include, ch))
+                << "move " << i;
+            EXPECT_LT(hit.distance - 0.3f, (skin + 0.01f) / std::cos(glm::radians(45.0f)) + 0.02f)
+                << "floating above the ground after move " << i;
+        }
+        EXPECT_GT(grounded, 200) << "pressed onto the ground, it should mostly rest on it";
+    }
+}
+
 TEST_F(PhysicsWorldTest, CharacterStartingInsideIsPushedOut) {
     Box({0, 0, 1}, {5, 5, 0.5f});
     const ColliderId ch = Character({0, 0, 0.3f});
