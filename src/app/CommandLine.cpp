@@ -79,6 +79,21 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.deviceSdk = Number<int>(a, value());
         } else if (a == "--device-model") {
             o.deviceModel = value();
+        } else if (a == "--window") {
+            const std::string& size = value();
+            const auto x = size.find('x');
+            if (x == std::string::npos) throw UsageError("--window: \"" + size + "\" is not WIDTHxHEIGHT");
+            const int w = Number<int>(a, size.substr(0, x)), h = Number<int>(a, size.substr(x + 1));
+            if (w < 16 || h < 16 || w > 16384 || h > 16384) throw UsageError("--window: sizes must be 16 to 16384");
+            o.windowWidth = w;
+            o.windowHeight = h;
+        } else if (a == "--capture") {
+            const std::string& spec = value();
+            const auto at = spec.rfind('@');
+            if (at == std::string::npos || at == 0) throw UsageError("--capture: \"" + spec + "\" is not FILE@FRAME");
+            const long frame = Number<long>(a, spec.substr(at + 1));
+            if (frame < 1) throw UsageError("--capture: the frame must be 1 or more");
+            o.captures.push_back({spec.substr(0, at), frame});
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {
@@ -105,6 +120,8 @@ const char* UsageText() {
            "  --seed N              random seed\n"
            "  --data-dir DIR        folder of the preferences store\n"
            "  --input FILE          input script (JSON)\n"
+           "  --window WxH          the window (or offscreen picture) size in pixels\n"
+           "  --capture FILE@FRAME  write that frame as a PNG (repeatable)\n"
            "  --ads FILE            the ad simulators' fill, latency and scripts (JSON)\n"
            "  --log-json FILE       every log line as JSON, one per line\n"
            "  --dump FILE           the final scene state as JSON\n"

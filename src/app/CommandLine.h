@@ -26,6 +26,12 @@ struct RunOptions {
     std::string android;       ///< "none", "desktop" or empty (the default for the mode)
     std::optional<int> deviceSdk;
     std::string deviceModel;
+    std::optional<int> windowWidth, windowHeight;
+    struct Capture {
+        std::string file;
+        long frame = 1;
+    };
+    std::vector<Capture> captures;
     bool help = false;
 };
 

@@ -15,8 +15,10 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/nav/NavMeshSurface.h"
+#include "player/EnvironmentHandler.h"
 #include "platform/timeline/CutscenePlayer.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -40,6 +42,8 @@ void RegisterAllComponents() {
     tf::RegisterFxComponents(registry);
     tf::RegisterTimelineComponents(registry);
     tf::RegisterNavComponents(registry);
+    tf::RegisterRenderComponents(registry);
+    RegisterLookComponents(registry);
     RegisterGameComponents(registry);
 }
 
@@ -80,12 +84,11 @@ int Run(const RunOptions& o) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    if (!o.headless)
-        return Fail("this build has no window yet; run with --headless (see docs/command-line.md)");
+    const bool windowed = !o.headless;
 
     if (!o.assetsDir.empty()) tf::Settings::SetAssetsDir(o.assetsDir);
     tf::Application::ResetForRun();
-    tf::Application::SetHeadless(true);
+    tf::Application::SetHeadless(!windowed);
     if (!o.reachability.empty()) tf::Application::ForceReachability(o.reachability);
     if (o.seed) tf::Random::Seed(*o.seed);
     if (o.deviceSdk) tf::Settings::Override("device", "sdk", std::to_string(*o.deviceSdk));
@@ -122,14 +125,17 @@ int Run(const RunOptions& o) {
 
     if (const std::string bad = DataManagementX::DataEncryption::ValidateSettings(); !bad.empty()) return Fail(bad);
 
-    // Headless runs behave as off Android unless asked; a window would emulate the framework.
-    tf::AndroidBridge::Select(o.android.empty() ? "none" : o.android);
+    // Headless runs behave as off Android unless asked; a window emulates the framework.
+    tf::AndroidBridge::Select(!o.android.empty() ? o.android : windowed ? "desktop" : "none");
 
     tf::InstallAdSimulators(ads.value_or(tf::AdSimConfig{}));
 
     RegisterAllComponents();
     tf::Input::Reset();
     tf::Prefs::Open(o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir));
+    struct PrefsGuard {
+        ~PrefsGuard() { tf::Prefs::Close(); }  // quitting saves the store, on every way out
+    } prefsGuard;
     int toastSection = 0;
     struct SectionGuard {
         int& id;
@@ -138,12 +144,25 @@ int Run(const RunOptions& o) {
         }
     } sectionGuard{toastSection};
     tf::RuntimeOptions runtimeOptions;
-    runtimeOptions.fixedFrameDuration = o.dt.value_or(1.0f / 60.0f);
+    // Headless runs are deterministic; a window runs on the wall clock unless --dt fixes it.
+    if (o.dt || !windowed) runtimeOptions.fixedFrameDuration = o.dt.value_or(1.0f / 60.0f);
     tf::Runtime runtime(runtimeOptions);
+    if (windowed || !o.captures.empty()) {
+        tf::RenderOptions render = tf::RenderOptions::FromSettings();
+        render.headless = !windowed;
+        if (o.windowWidth) render.width = *o.windowWidth;
+        if (o.windowHeight) render.height = *o.windowHeight;
+        for (const auto& c : o.captures) render.captures.push_back({c.file, c.frame});
+        std::string error;
+        auto system = tf::RenderSystem::Create(render, &error);
+        if (!system) return Fail((windowed ? "cannot open the window: " : "--capture: cannot render offscreen: ") + error);
+        runtime.AddSubsystem(std::move(system));
+    }
     if (script) runtime.AddSubsystem(std::move(script));
     runtime.AddSubsystem(std::make_unique<tf::PhysicsSubsystem>());
     tf::AudioEngineSettings audio;
-    audio.device = tf::AudioDevice::Null;  // headless runs keep every source's state, silently
+    // Headless runs keep every source's state silently; a window plays through the sound card.
+    audio.device = windowed ? tf::AudioDevice::Default : tf::AudioDevice::Null;
     runtime.AddSubsystem(std::make_unique<tf::AudioSystem>(audio));
     tf::AdsSystem::Of(runtime);  // the ads appear in every dump
     if (auto desktop = tf::AndroidDesktop::FromCurrent()) {
@@ -157,20 +176,20 @@ int Run(const RunOptions& o) {
     try {
         runtime.LoadSceneNow(sceneFile, sceneName, sceneIndex);
     } catch (const tf::SceneError& e) {
-        tf::Prefs::Close();
         return Fail(e.what());
     }
 
+    // A window runs until it is closed; headless runs stop after 600 frames unless told otherwise.
+    const bool bounded = !windowed || o.frames || o.seconds;
     const long frames = o.frames.value_or(o.seconds ? 0 : 600);
     for (long frame = 0;; ++frame) {
-        if (o.seconds ? tf::Time::Now() + 1e-9 >= *o.seconds : frame >= frames) break;
+        if (bounded && (o.seconds ? tf::Time::Now() + 1e-9 >= *o.seconds : frame >= frames)) break;
         if (o.seconds && tf::Time::TimeScale() == 0 && frame >= 1000000) break;  // a paused game never reaches S
         runtime.Frame();
         if (tf::Application::IsQuitting()) break;
     }
     if (dumpOut) dumpOut << tf::DumpState(runtime).dump(2) << '\n';
     runtime.Shutdown();
-    tf::Prefs::Close();  // quitting saves the store
     return 0;
 }
 

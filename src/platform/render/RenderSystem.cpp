@@ -1,0 +1,319 @@
+#include "platform/render/RenderSystem.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/Billboards.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PathMover.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Registry.h"
+
+namespace tf {
+
+// The SDL window and its GL context.
+class Window {
+public:
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool headless = false;
+    int lastTargetFps = -2;
+
+    static std::unique_ptr<Window> Open(const RenderOptions& o, std::string& error) {
+        if (o.headless) {
+            // No display: SDL's offscreen driver renders through EGL (Mesa's software renderer here).
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        }
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("render: cannot start video: ") + SDL_GetError();
+            return nullptr;
+        }
+        auto w = std::make_unique<Window>();
+        w->headless = o.headless;
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        flags |= o.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+        if (o.fullscreen && !o.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // OpenGL 3.3 core first; GLES 3.0 where that is what the platform has (phones).
+        const struct {
+            int profile, major, minor;
+        } attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
+        for (const auto& a : attempts) {
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene draws into its own target
+            w->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
+                                         std::max(o.height, 1), flags);
+            if (!w->window) continue;
+            w->context = SDL_GL_CreateContext(w->window);
+            if (w->context) break;
+            SDL_DestroyWindow(w->window);
+            w->window = nullptr;
+        }
+        if (!w->context) {
+            error = std::string("render: no OpenGL 3.3 or GLES 3.0 context: ") + SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return nullptr;
+        }
+        SDL_GL_MakeCurrent(w->window, w->context);
+        w->UpdateRefreshRate();
+        w->UpdateSwapInterval();
+        return w;
+    }
+
+    ~Window() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (window || context) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void UpdateRefreshRate() {
+        if (headless) return;  // without a display the application setting stands
+        SDL_DisplayMode mode;
+        const int display = SDL_GetWindowDisplayIndex(window);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+            Application::SetRefreshRate(mode.refresh_rate);
+    }
+
+    // Vsync only when it paces the loop at the frame rate asked for.
+    void UpdateSwapInterval() {
+        const int target = Application::TargetFrameRate();
+        if (target == lastTargetFps) return;
+        lastTargetFps = target;
+        const bool vsync = !headless && (target <= 0 || target == Application::RefreshRate());
+        SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+    }
+
+    void DrawableSize(int& w, int& h) const {
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        w = std::max(w, 1);
+        h = std::max(h, 1);
+    }
+    void WindowSize(int& w, int& h) const {
+        SDL_GetWindowSize(window, &w, &h);
+        w = std::max(w, 1);
+        h = std::max(h, 1);
+    }
+};
+
+RenderOptions RenderOptions::FromSettings() {
+    RenderOptions o;
+    o.width = static_cast<int>(std::clamp<long long>(Settings::GetInt("render", "width", o.width), 1, 16384));
+    o.height = static_cast<int>(std::clamp<long long>(Settings::GetInt("render", "height", o.height), 1, 16384));
+    o.fullscreen = Settings::GetBool("render", "fullscreen", o.fullscreen);
+    o.title = Settings::GetString("render", "title", o.title);
+    return o;
+}
+
+std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderOptions& options, std::string* error) {
+    std::string why;
+    std::unique_ptr<RenderSystem> system(new RenderSystem());
+    system->m_Options = options;
+    system->m_Window = Window::Open(options, why);
+    if (system->m_Window) {
+        try {
+            system->m_Renderer = std::make_unique<Renderer>();
+            Log::Info("render: " + system->GpuName());
+            return system;
+        } catch (const std::runtime_error& e) {
+            why = e.what();
+        }
+    }
+    Log::Error(why);
+    if (error) *error = why;
+    return nullptr;
+}
+
+RenderSystem::~RenderSystem() {
+    if (m_Window) SDL_GL_MakeCurrent(m_Window->window, m_Window->context);
+    m_Renderer.reset();  // GL objects go while their context is current
+    m_Window.reset();
+}
+
+std::string RenderSystem::GpuName() const {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "unknown";
+}
+
+int RenderSystem::PixelWidth() const {
+    int w, h;
+    m_Window->DrawableSize(w, h);
+    return w;
+}
+int RenderSystem::PixelHeight() const {
+    int w, h;
+    m_Window->DrawableSize(w, h);
+    return h;
+}
+
+const RenderStats& RenderSystem::LastStats() const { return m_Renderer->Stats(); }
+bool RenderSystem::WasDrawn(const MeshRenderer& renderer) const { return m_Renderer->WasDrawn(renderer); }
+
+// Input --------------------------------------------------------------------------------------------
+
+int RenderSystem::FingerSlot(long long sdlFinger, bool allocate) {
+    for (size_t i = 0; i < m_Fingers.size(); ++i)
+        if (m_Fingers[i] == sdlFinger) return static_cast<int>(i);
+    if (!allocate) return -1;
+    for (size_t i = 0; i < m_Fingers.size(); ++i)
+        if (m_Fingers[i] == -1) {
+            m_Fingers[i] = sdlFinger;
+            return static_cast<int>(i);
+        }
+    m_Fingers.push_back(sdlFinger);
+    return static_cast<int>(m_Fingers.size()) - 1;
+}
+
+void RenderSystem::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(m_Window->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(m_Window->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void RenderSystem::OnInput() {
+    HandleEvents();
+    Screen::SetSize(PixelWidth(), PixelHeight());  // UI layout and touch pads read it this frame
+}
+
+void RenderSystem::HandleEvents() {
+    int pw, ph, ww, wh;
+    m_Window->DrawableSize(pw, ph);
+    m_Window->WindowSize(ww, wh);
+    const float sx = static_cast<float>(pw) / static_cast<float>(ww), sy = static_cast<float>(ph) / static_cast<float>(wh);
+    // SDL counts from the top left in points; the runtime from the bottom left in pixels.
+    auto mouse = [&](int x, int y) { return Vec2(static_cast<float>(x) * sx, static_cast<float>(ph) - static_cast<float>(y) * sy); };
+    auto finger = [&](float x, float y) { return Vec2(x * static_cast<float>(pw), (1.0f - y) * static_cast<float>(ph)); };
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            Application::Quit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::Quit();
+            if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) m_Window->UpdateRefreshRate();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                Input::QueueTouchDown(0, mouse(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+                Input::QueueTouchMove(0, mouse(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) Input::QueueTouchUp(0);
+            break;
+        case SDL_FINGERDOWN:
+            Input::QueueTouchDown(FingerSlot(e.tfinger.fingerId, true) + 1, finger(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERMOTION:
+            if (const int slot = FingerSlot(e.tfinger.fingerId, false); slot >= 0)
+                Input::QueueTouchMove(slot + 1, finger(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            if (const int slot = FingerSlot(e.tfinger.fingerId, false); slot >= 0) {
+                Input::QueueTouchUp(slot + 1);
+                m_Fingers[static_cast<size_t>(slot)] = -1;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            const SDL_Scancode sc = e.key.keysym.scancode;
+            const bool wasLeft = m_Left, wasRight = m_Right;
+            if (sc == SDL_SCANCODE_LEFT || sc == SDL_SCANCODE_A) m_Left = down;
+            if (sc == SDL_SCANCODE_RIGHT || sc == SDL_SCANCODE_D) m_Right = down;
+            if (m_Left != wasLeft || m_Right != wasRight)
+                Input::QueueAxis("Horizontal", (m_Right ? 1.0f : 0.0f) - (m_Left ? 1.0f : 0.0f));
+            if (down && !e.key.repeat) {
+                if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK) Input::QueueBack();
+                if (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))) ToggleFullscreen();
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+// Frames -------------------------------------------------------------------------------------------
+
+void RenderSystem::OnRender() {
+    SDL_GL_MakeCurrent(m_Window->window, m_Window->context);
+    m_Window->UpdateSwapInterval();
+    int w, h;
+    m_Window->DrawableSize(w, h);
+    m_Renderer->RenderFrame(w, h, Time::Now());
+    m_Rendered = true;
+    const long frame = Time::FrameCount();
+    for (auto it = m_Options.captures.begin(); it != m_Options.captures.end();) {
+        if (it->frame == frame) {
+            if (CaptureNow(it->file)) Log::Info("render: captured frame " + std::to_string(frame) + " to " + it->file.string());
+            it = m_Options.captures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!m_Options.headless) {
+        m_Renderer->Present(w, h);
+        SDL_GL_SwapWindow(m_Window->window);
+    }
+}
+
+void RenderSystem::OnFrameEnd() { Billboards::Clear(); }
+
+void RenderSystem::OnShutdown() {
+    for (const auto& c : m_Options.captures)
+        Log::Warning("render: frame " + std::to_string(c.frame) + " was never rendered; " + c.file.string() + " not written");
+    m_Options.captures.clear();
+}
+
+void RenderSystem::Finish() const {
+    SDL_GL_MakeCurrent(m_Window->window, m_Window->context);
+    glFinish();
+}
+
+Image RenderSystem::ReadPixels() const {
+    SDL_GL_MakeCurrent(m_Window->window, m_Window->context);
+    return m_Rendered ? m_Renderer->ReadPixels() : Image{};
+}
+
+bool RenderSystem::CaptureNow(const std::filesystem::path& file) const {
+    const Image image = ReadPixels();
+    if (image.Empty()) {
+        Log::Error("render: no frame rendered yet; " + file.string() + " not written");
+        return false;
+    }
+    return WritePng(file, image);
+}
+
+void RenderSystem::AddCapture(CaptureRequest request) { m_Options.captures.push_back(std::move(request)); }
+
+void RenderSystem::RegisterComponents(ComponentRegistry& registry) {
+    registry.Register<Camera>();
+    registry.Register<MeshRenderer>();
+    registry.Register<Light>();
+    registry.Register<RenderSettings>();
+    registry.Register<PathMover>();
+}
+
+void RegisterRenderComponents(ComponentRegistry& registry) { RenderSystem::RegisterComponents(registry); }
+
+}  // namespace tf

@@ -1,0 +1,105 @@
+#pragma once
+// The renderer as a runtime subsystem: the window (or an offscreen surface), the GL context, input
+// from the window's events, drawing every camera each frame, and captures to PNG.
+//
+//   tf::RenderOptions options;
+//   options.width = 1280; options.height = 720; options.headless = true;
+//   options.captures.push_back({"shot.png", 120});
+//   std::string error;
+//   auto render = tf::RenderSystem::Create(options, &error);   // null with `error` on failure
+//   runtime.AddSubsystem(std::move(render));
+//
+// Headless runs use SDL's offscreen video driver (EGL on Mesa's software renderer) and need no
+// display. With a window: mouse is touch 0, fingers are touches 1, 2, ... (lowest free id), the
+// arrows and A/D give the "Horizontal" axis, Escape is the back key, F11 and Alt+Enter toggle
+// fullscreen, and closing the window quits the application.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Subsystem.h"
+#include "platform/render/Image.h"
+
+namespace tf {
+
+class ComponentRegistry;
+class Renderer;
+class Window;
+
+struct CaptureRequest {
+    std::filesystem::path file;
+    long frame = 1;  ///< Time::FrameCount() of the frame to write (the first frame is 1)
+};
+
+struct RenderOptions {
+    int width = 1280, height = 720;  ///< window size in points (offscreen: pixels)
+    bool headless = false;
+    bool fullscreen = false;
+    std::string title = "Tidefang";
+    std::vector<CaptureRequest> captures;
+
+    /// The defaults from assets/settings/render.json ("width", "height", "fullscreen", "title").
+    static RenderOptions FromSettings();
+};
+
+struct RenderStats {
+    int drawCalls = 0;       ///< instanced mesh draws, sky, lines and billboards
+    int meshesDrawn = 0;     ///< mesh renderers drawn (after culling)
+    int billboards = 0;
+    int lines = 0;
+};
+
+class RenderSystem final : public Subsystem {
+public:
+    /// Opens the window (or offscreen surface) and the GL context; null with a reason on failure.
+    static std::unique_ptr<RenderSystem> Create(const RenderOptions& options, std::string* error = nullptr);
+    ~RenderSystem() override;
+
+    std::string_view Name() const override { return "render"; }
+    void OnInput() override;
+    void OnRender() override;
+    void OnFrameEnd() override;
+    void OnShutdown() override;
+
+    /// Waits until the GL has finished every frame submitted (benchmarks, timing).
+    void Finish() const;
+    /// Reads back the picture of the last rendered frame.
+    Image ReadPixels() const;
+    /// Writes the last rendered frame to a PNG now.
+    bool CaptureNow(const std::filesystem::path& file) const;
+    /// Adds a capture of a later frame.
+    void AddCapture(CaptureRequest request);
+
+    /// Drawable size in pixels (high-DPI windows have more pixels than points).
+    int PixelWidth() const;
+    int PixelHeight() const;
+    const RenderStats& LastStats() const;
+    /// Whether a mesh renderer's object was drawn in the last frame (for tests and tools).
+    bool WasDrawn(const class MeshRenderer& renderer) const;
+    /// The GL renderer string ("llvmpipe ..." on the software renderer).
+    std::string GpuName() const;
+
+    static void RegisterComponents(ComponentRegistry& registry);
+
+private:
+    RenderSystem() = default;
+    void HandleEvents();
+    void ToggleFullscreen();
+    int FingerSlot(long long sdlFinger, bool allocate);
+
+    std::unique_ptr<Window> m_Window;
+    std::unique_ptr<Renderer> m_Renderer;
+    RenderOptions m_Options;
+    std::vector<long long> m_Fingers;  // SDL finger id per touch slot (index + 1), -1 when free
+    bool m_Left = false, m_Right = false;
+    bool m_Rendered = false;
+};
+
+/// Registers the render kind's component types: Camera, MeshRenderer, Light, RenderSettings,
+/// PathMover.
+void RegisterRenderComponents(ComponentRegistry& registry);
+
+}  // namespace tf
