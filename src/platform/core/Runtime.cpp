@@ -176,8 +176,7 @@ void Runtime::Reparent(SceneObject& o, Transform* newParent) {
         newParent->m_Children.push_back(&t);
         scene = newParent->GetSceneObject().m_Scene;
     } else {
-        scene = o.m_Scene && !o.m_Scene->keptAcrossScenes ? o.m_Scene : &ActiveScene();
-        if (o.m_Scene && o.m_Scene->keptAcrossScenes) scene = o.m_Scene;
+        scene = o.m_Scene ? o.m_Scene : &ActiveScene();  // a root stays in its scene
         scene->roots.push_back(&t);
     }
     std::vector<SceneObject*> stack{&o};
