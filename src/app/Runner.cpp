@@ -19,6 +19,8 @@
 #include "platform/timeline/CutscenePlayer.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/hud/HudMarker.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -44,6 +46,8 @@ void RegisterAllComponents() {
     tf::RegisterNavComponents(registry);
     tf::RegisterRenderComponents(registry);
     RegisterLookComponents(registry);
+    tf::RegisterUiComponents(registry);
+    tf::RegisterHudComponents(registry);
     RegisterGameComponents(registry);
 }
 
@@ -156,6 +160,7 @@ int Run(const RunOptions& o) {
         std::string error;
         auto system = tf::RenderSystem::Create(render, &error);
         if (!system) return Fail((windowed ? "cannot open the window: " : "--capture: cannot render offscreen: ") + error);
+        system->AddOverlay({[](int w, int h) { tf::PaintUi(w, h); }, [] { tf::ReleaseUiPainter(); }});
         runtime.AddSubsystem(std::move(system));
     }
     if (script) runtime.AddSubsystem(std::move(script));

@@ -7,12 +7,15 @@
 #include "creatures/TestScript.h"
 #include "creatures/TurtleAnimControll.h"
 #include "foundation/DataVisualizer.h"
+#include "frontend/FPSCounterX.h"
 #include "monetization/AdComponents.h"
 #include "monetization/CheckForAPI.h"
 #include "platform/scene/Registry.h"
 #include "player/PlayerCenterPoint.h"
 #include "player/SharkAnimHandler.h"
 #include "player/SharkMouth.h"
+#include "player/TouchButton.h"
+#include "player/TouchButtonFade.h"
 
 void RegisterGameComponents(tf::ComponentRegistry& registry) {
     registry.Register<DataManagementX::DataVisualizer>();
@@ -26,5 +29,8 @@ void RegisterGameComponents(tf::ComponentRegistry& registry) {
     registry.Register<SharkMouth>();
     registry.Register<SharkAnimHandler>();
     registry.Register<PlayerCenterPoint>();
+    registry.Register<TouchButton>();
+    registry.Register<TouchButtonFade>();
+    registry.Register<Korvo::Utils::FPSCounterX>();
     RegisterAdComponents(registry);
 }

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneFile.h"
@@ -78,8 +80,35 @@ std::unique_ptr<InputScript> InputScript::Parse(const std::string& text, const s
             if (e["key"] != "back") throw SceneError(file, at + ".key", "must be \"back\"");
             ev.kind = InputEvent::Kind::Back;
             allowed.push_back("key");
+        } else if (e.contains("press") || e.contains("hold") || e.contains("drag")) {
+            const char* key = e.contains("press") ? "press" : e.contains("hold") ? "hold" : "drag";
+            if (!e[key].is_string() || e[key].get<std::string>().empty())
+                throw SceneError(file, at + "." + key, "must be an object id");
+            ev.kind = e.contains("press") ? InputEvent::Kind::Press : e.contains("hold") ? InputEvent::Kind::Hold : InputEvent::Kind::Drag;
+            ev.axis = e[key].get<std::string>();
+            allowed.insert(allowed.end(), {key, "id"});
+            if (e.contains("id")) {
+                if (!e["id"].is_number_integer() || e["id"].get<long>() < 0) throw SceneError(file, at + ".id", "must be a finger id");
+                ev.finger = e["id"].get<int>();
+            }
+            if (ev.kind != InputEvent::Kind::Press) {
+                if (!e.contains("frames") || !e["frames"].is_number_integer() || e["frames"].get<long>() < 1 ||
+                    e["frames"].get<long>() > 1000000)
+                    throw SceneError(file, at + ".frames", "must be a number of frames (1 or more)");
+                ev.frames = e["frames"].get<int>();
+                allowed.push_back("frames");
+            }
+            if (ev.kind == InputEvent::Kind::Drag) {
+                const json& to = e.contains("to") ? e["to"] : json();
+                if (!to.is_array() || to.size() != 2 || !to[0].is_number() || !to[1].is_number())
+                    throw SceneError(file, at + ".to", "must be [dx, dy] in pixels");
+                ev.position = {to[0].get<float>(), to[1].get<float>()};
+                allowed.push_back("to");
+            }
+            if (int(e.contains("press")) + int(e.contains("hold")) + int(e.contains("drag")) > 1)
+                throw SceneError(file, at, "must have only one of \"press\", \"hold\" and \"drag\"");
         } else {
-            throw SceneError(file, at, "must have \"touch\", \"axis\" or \"key\"");
+            throw SceneError(file, at, "must have \"touch\", \"axis\", \"key\", \"press\", \"hold\" or \"drag\"");
         }
         for (auto it = e.begin(); it != e.end(); ++it)
             if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
@@ -91,8 +120,43 @@ std::unique_ptr<InputScript> InputScript::Parse(const std::string& text, const s
     return script;
 }
 
+void InputScript::StartGesture(const InputEvent& e, long frame) {
+    SceneObject* object = Runtime::Exists() ? Runtime::Current().FindById(e.axis) : nullptr;
+    std::optional<Vec2> centre;
+    if (object && object->ActiveInHierarchy())
+        for (const auto& c : object->Components())
+            if (const auto* target = dynamic_cast<const IScreenTarget*>(c.get()); target && !centre) centre = target->ScreenCenter();
+    if (!centre) {
+        Log::Error("input: no active object \"" + e.axis + "\" with a screen rectangle at frame " + std::to_string(frame) +
+                   "; event skipped");
+        return;
+    }
+    int finger = e.finger;
+    if (finger < 0) {
+        finger = 10;
+        while (std::any_of(m_Gestures.begin(), m_Gestures.end(), [&](const Gesture& g) { return g.finger == finger; })) ++finger;
+    }
+    // press: up the next frame; hold: up after `frames`; drag: moves over `frames`, up the frame after.
+    const long up = e.kind == InputEvent::Kind::Press ? frame + 1 : e.kind == InputEvent::Kind::Hold ? frame + e.frames : frame + e.frames + 1;
+    m_Gestures.push_back({finger, *centre, e.position, frame, up, e.kind == InputEvent::Kind::Drag});
+    Input::QueueTouchDown(finger, *centre);
+}
+
+void InputScript::StepGestures(long frame) {
+    for (const Gesture& g : m_Gestures) {
+        if (frame <= g.start) continue;
+        if (g.drag && frame < g.upFrame) {
+            const float t = std::min(1.0f, static_cast<float>(frame - g.start) / static_cast<float>(g.upFrame - 1 - g.start));
+            Input::QueueTouchMove(g.finger, g.from + g.offset * t);
+        }
+        if (frame >= g.upFrame) Input::QueueTouchUp(g.finger);
+    }
+    std::erase_if(m_Gestures, [&](const Gesture& g) { return frame >= g.upFrame; });
+}
+
 void InputScript::OnInput() {
     const long frame = Time::FrameCount();
+    StepGestures(frame);
     while (m_Next < m_Events.size() && m_Events[m_Next].frame <= frame) {
         const InputEvent& e = m_Events[m_Next++];
         switch (e.kind) {
@@ -101,6 +165,9 @@ void InputScript::OnInput() {
             case InputEvent::Kind::TouchUp: Input::QueueTouchUp(e.finger); break;
             case InputEvent::Kind::Axis: Input::QueueAxis(e.axis, e.value); break;
             case InputEvent::Kind::Back: Input::QueueBack(); break;
+            case InputEvent::Kind::Press:
+            case InputEvent::Kind::Hold:
+            case InputEvent::Kind::Drag: StartGesture(e, frame); break;
         }
     }
 }

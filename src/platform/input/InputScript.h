@@ -5,11 +5,17 @@
 //               {"frame": 12, "touch": "move", "id": 0, "x": 150, "y": 200},
 //               {"frame": 20, "touch": "up", "id": 0},
 //               {"frame": 5, "axis": "Horizontal", "value": 1},
-//               {"frame": 30, "key": "back"}]}
+//               {"frame": 30, "key": "back"},
+//               {"frame": 40, "press": "attackButton"},
+//               {"frame": 50, "hold": "boostButton", "frames": 30},
+//               {"frame": 60, "drag": "touchPad", "to": [120, -40], "frames": 20}]}
+// press, hold and drag name an object by id; its screen rectangle's centre is looked up in the
+// event's frame and real touches are queued there (fingers 10, 11, ... unless "id" is given).
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,13 +24,23 @@
 
 namespace tf {
 
+/// Implemented by components that give their object a place on the screen (UiTransform), so
+/// scripts can press, hold and drag objects by id.
+class IScreenTarget {
+public:
+    virtual ~IScreenTarget() = default;
+    /// Screen pixels, origin bottom left; nothing when the object has no place now.
+    virtual std::optional<Vec2> ScreenCenter() const = 0;
+};
+
 struct InputEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, Axis, Back } kind = Kind::TouchDown;
+    enum class Kind { TouchDown, TouchMove, TouchUp, Axis, Back, Press, Hold, Drag } kind = Kind::TouchDown;
     long frame = 0;
-    int finger = 0;
-    Vec2 position{0};
-    std::string axis;
+    int finger = -1;     ///< gestures: -1 picks the lowest free finger from 10
+    Vec2 position{0};    ///< drag: the offset in pixels
+    std::string axis;    ///< gestures: the object id
     float value = 0;
+    int frames = 1;      ///< hold and drag: how many frames
 };
 
 class InputScript : public Subsystem {
@@ -38,8 +54,18 @@ public:
     const std::vector<InputEvent>& Events() const { return m_Events; }
 
 private:
+    struct Gesture {
+        int finger;
+        Vec2 from, offset;
+        long start, upFrame;  // touch down in `start`, up in `upFrame`
+        bool drag;
+    };
+    void StartGesture(const InputEvent& e, long frame);
+    void StepGestures(long frame);
+
     std::vector<InputEvent> m_Events;  // sorted by frame, stable
     size_t m_Next = 0;
+    std::vector<Gesture> m_Gestures;   // touches of press, hold and drag under way
 };
 
 }  // namespace tf

@@ -141,6 +141,8 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderOptions& options,
 
 RenderSystem::~RenderSystem() {
     if (m_Window) SDL_GL_MakeCurrent(m_Window->window, m_Window->context);
+    for (auto& overlay : m_Overlays)
+        if (overlay.release) overlay.release();
     m_Renderer.reset();  // GL objects go while their context is current
     m_Window.reset();
 }
@@ -261,6 +263,7 @@ void RenderSystem::OnRender() {
     int w, h;
     m_Window->DrawableSize(w, h);
     m_Renderer->RenderFrame(w, h, Time::Now());
+    for (auto& overlay : m_Overlays) overlay.paint(w, h);  // over the 3D picture, before captures
     m_Rendered = true;
     const long frame = Time::FrameCount();
     for (auto it = m_Options.captures.begin(); it != m_Options.captures.end();) {
@@ -279,6 +282,8 @@ void RenderSystem::OnRender() {
 
 void RenderSystem::OnFrameEnd() { Billboards::Clear(); }
 
+void RenderSystem::AddOverlay(RenderOverlay overlay) { m_Overlays.push_back(std::move(overlay)); }
+
 void RenderSystem::OnShutdown() {
     for (const auto& c : m_Options.captures)
         Log::Warning("render: frame " + std::to_string(c.frame) + " was never rendered; " + c.file.string() + " not written");
@@ -290,13 +295,13 @@ void RenderSystem::Finish() const {
     glFinish();
 }
 
-Image RenderSystem::ReadPixels() const {
+Picture RenderSystem::ReadPixels() const {
     SDL_GL_MakeCurrent(m_Window->window, m_Window->context);
-    return m_Rendered ? m_Renderer->ReadPixels() : Image{};
+    return m_Rendered ? m_Renderer->ReadPixels() : Picture{};
 }
 
 bool RenderSystem::CaptureNow(const std::filesystem::path& file) const {
-    const Image image = ReadPixels();
+    const Picture image = ReadPixels();
     if (image.Empty()) {
         Log::Error("render: no frame rendered yet; " + file.string() + " not written");
         return false;

@@ -15,13 +15,14 @@
 // fullscreen, and closing the window quits the application.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Subsystem.h"
-#include "platform/render/Image.h"
+#include "platform/render/Picture.h"
 
 namespace tf {
 
@@ -43,6 +44,12 @@ struct RenderOptions {
 
     /// The defaults from assets/settings/render.json ("width", "height", "fullscreen", "title").
     static RenderOptions FromSettings();
+};
+
+/// Drawing of another kind over the 3D picture (the UI), with the context current.
+struct RenderOverlay {
+    std::function<void(int width, int height)> paint;
+    std::function<void()> release;  ///< frees its GL objects before the context goes; may be empty
 };
 
 struct RenderStats {
@@ -67,11 +74,13 @@ public:
     /// Waits until the GL has finished every frame submitted (benchmarks, timing).
     void Finish() const;
     /// Reads back the picture of the last rendered frame.
-    Image ReadPixels() const;
+    Picture ReadPixels() const;
     /// Writes the last rendered frame to a PNG now.
     bool CaptureNow(const std::filesystem::path& file) const;
     /// Adds a capture of a later frame.
     void AddCapture(CaptureRequest request);
+    /// Paints `overlay` every frame after the scene, in the order added; captures include it.
+    void AddOverlay(RenderOverlay overlay);
 
     /// Drawable size in pixels (high-DPI windows have more pixels than points).
     int PixelWidth() const;
@@ -96,6 +105,7 @@ private:
     std::vector<long long> m_Fingers;  // SDL finger id per touch slot (index + 1), -1 when free
     bool m_Left = false, m_Right = false;
     bool m_Rendered = false;
+    std::vector<RenderOverlay> m_Overlays;
 };
 
 /// Registers the render kind's component types: Camera, MeshRenderer, Light, RenderSettings,

@@ -792,8 +792,8 @@ void Renderer::Present(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
 }
 
-Image Renderer::ReadPixels() const {
-    Image image;
+Picture Renderer::ReadPixels() const {
+    Picture image;
     if (!m_Fbo) return image;
     image.width = m_TargetW;
     image.height = m_TargetH;

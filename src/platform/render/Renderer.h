@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/Image.h"
+#include "platform/render/Picture.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 
@@ -36,7 +36,7 @@ public:
     void RenderFrame(int width, int height, double time);
     /// Copies the offscreen target to the default framebuffer (the window).
     void Present(int width, int height);
-    Image ReadPixels() const;
+    Picture ReadPixels() const;
 
     const RenderStats& Stats() const { return m_Stats; }
     bool WasDrawn(const MeshRenderer& r) const;

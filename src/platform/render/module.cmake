@@ -10,7 +10,7 @@ tidefang_module(NAME render
     ArtKit.cpp
     Billboards.cpp
     Camera.cpp
-    Image.cpp
+    Picture.cpp
     Light.cpp
     Mesh.cpp
     MeshRenderer.cpp

@@ -71,7 +71,7 @@ public:
         return *r;
     }
     Color Center() {
-        const tf::Image image = render->ReadPixels();
+        const tf::Picture image = render->ReadPixels();
         return image.Mean(image.width / 2 - 2, image.height / 2 - 2, 4, 4);
     }
 };
@@ -104,12 +104,12 @@ TEST_F(Render, TheSkyRunsFromItsTopColourToTheGroundColour) {
     tf::Camera& cam = AddCamera({0, 0, 0}, tf::CameraClearMode::Sky);
     cam.GetTransform().SetEulerAngles({-60, 0, 0});  // up toward the zenith
     Frames(1);
-    const tf::Image up = render->ReadPixels();
+    const tf::Picture up = render->ReadPixels();
     const Color zenith = up.Mean(0, 0, up.width, 4);
     EXPECT_GT(zenith.b, zenith.r + 0.4f) << "looking up shows the top colour";
     cam.GetTransform().SetEulerAngles({70, 0, 0});  // down below the horizon
     Frames(1);
-    const tf::Image down = render->ReadPixels();
+    const tf::Picture down = render->ReadPixels();
     EXPECT_TRUE(Near(down.Mean(0, down.height - 4, down.width, 4), env.skyGroundColor, 0.06f));
 }
 

@@ -55,7 +55,7 @@ bool Between(float v, float a, float b, float slack) { return v >= std::min(a, b
 TEST_F(Showcase, AboveTheSurfaceTheSkyShowsAndOnlyTheAboveWaterPlaneIsDrawn) {
     PlaceCamera({-4, 3.5f, -34}, {8, 20, 0});
     Frames(2);
-    const tf::Image image = render->ReadPixels();
+    const tf::Picture image = render->ReadPixels();
     tf::WritePng(OutputDir() / "SeaShowcase_above.png", image);
     // The top of the picture is sky: between the sky's top and horizon colours, clearly blue.
     const auto& env = tf::RenderSettings::Global();
@@ -74,7 +74,7 @@ TEST_F(Showcase, BelowTheSurfaceFogColourDominatesFarPixelsAndOnlyTheUnderWaterP
     // Looking out over open sand, away from the reef: near sand at the bottom, far sand near the horizon.
     PlaceCamera({0, -9, -40}, {8, 180, 0});
     Frames(2);
-    const tf::Image out = render->ReadPixels();
+    const tf::Picture out = render->ReadPixels();
     tf::WritePng(OutputDir() / "SeaShowcase_below_far.png", out);
     const tf::Color fog = tf::RenderSettings::Global().fogColor;
     const auto distance = [](const tf::Color& a, const tf::Color& b) {
@@ -96,7 +96,7 @@ TEST_F(Showcase, BelowTheSurfaceFogColourDominatesFarPixelsAndOnlyTheUnderWaterP
 TEST_F(Showcase, TheUnderWaterViewMatchesItsReferencePicture) {
     PlaceCamera({0, -8, -20}, {5, 10, 0});
     Frames(3);
-    const tf::Image picture = render->ReadPixels().Downscaled(160);
+    const tf::Picture picture = render->ReadPixels().Downscaled(160);
     const auto reference = std::filesystem::path(TIDEFANG_TEST_DIR) / "player/look/reference/SeaShowcase_below.png";
     if (std::getenv("TIDEFANG_UPDATE_REFERENCES")) {
         ASSERT_TRUE(tf::WritePng(reference, picture));

@@ -11,7 +11,7 @@
 
 namespace tf {
 
-struct Image {
+struct Picture {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;  ///< rows top first, 4 bytes per pixel
 
@@ -21,19 +21,19 @@ struct Image {
     /// The mean colour of a rectangle (clipped to the picture).
     Color Mean(int x, int y, int w, int h) const;
     /// A box-filtered copy of width w (height keeps the aspect).
-    Image Downscaled(int w) const;
+    Picture Downscaled(int w) const;
 };
 
 /// Writes a PNG; false (with a "render: ..." log line) when the file cannot be written.
-bool WritePng(const std::filesystem::path& path, const Image& image);
+bool WritePng(const std::filesystem::path& path, const Picture& image);
 /// Reads a PNG as RGBA; empty when the file is missing or not a picture.
-std::optional<Image> ReadPng(const std::filesystem::path& path);
+std::optional<Picture> ReadPng(const std::filesystem::path& path);
 
 struct ImageDifference {
     double meanAbs = 0;         ///< mean absolute channel difference, 0..255
     double fractionOver = 0;    ///< share of pixels with a channel differing by more than the threshold
 };
 /// Compares two pictures of the same size (channels RGB); a size mismatch reports everything different.
-ImageDifference Compare(const Image& a, const Image& b, int threshold);
+ImageDifference Compare(const Picture& a, const Picture& b, int threshold);
 
 }  // namespace tf

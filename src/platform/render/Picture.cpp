@@ -1,4 +1,4 @@
-#include "platform/render/Image.h"
+#include "platform/render/Picture.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -10,13 +10,13 @@
 
 namespace tf {
 
-Color Image::At(int x, int y) const {
+Color Picture::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
     const auto* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-Color Image::Mean(int x, int y, int w, int h) const {
+Color Picture::Mean(int x, int y, int w, int h) const {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
     double sum[4] = {0, 0, 0, 0};
@@ -32,8 +32,8 @@ Color Image::Mean(int x, int y, int w, int h) const {
     return {ch(0), ch(1), ch(2), ch(3)};
 }
 
-Image Image::Downscaled(int w) const {
-    Image out;
+Picture Picture::Downscaled(int w) const {
+    Picture out;
     if (Empty() || w <= 0) return out;
     out.width = std::min(w, width);
     out.height = std::max(1, height * out.width / width);
@@ -50,7 +50,7 @@ Image Image::Downscaled(int w) const {
     return out;
 }
 
-bool WritePng(const std::filesystem::path& path, const Image& image) {
+bool WritePng(const std::filesystem::path& path, const Picture& image) {
     if (image.Empty()) {
         Log::Error("render: nothing to write to " + path.string());
         return false;
@@ -64,11 +64,11 @@ bool WritePng(const std::filesystem::path& path, const Image& image) {
     return true;
 }
 
-std::optional<Image> ReadPng(const std::filesystem::path& path) {
+std::optional<Picture> ReadPng(const std::filesystem::path& path) {
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
     if (!data) return std::nullopt;
-    Image image;
+    Picture image;
     image.width = w;
     image.height = h;
     image.rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -76,7 +76,7 @@ std::optional<Image> ReadPng(const std::filesystem::path& path) {
     return image;
 }
 
-ImageDifference Compare(const Image& a, const Image& b, int threshold) {
+ImageDifference Compare(const Picture& a, const Picture& b, int threshold) {
     if (a.width != b.width || a.height != b.height || a.Empty()) return {255, 1};
     double sum = 0;
     long over = 0;

@@ -1,0 +1,72 @@
+#pragma once
+// HUD navigation markers: an icon on the screen over a target in the world. While the target is
+// off screen or behind the camera, the marker sits on the screen's edge (inset by edgeMargin)
+// in the target's direction and shows an arrow pointing that way.
+//
+// Scene settings: "target" (a Transform; the marker's own object when unset, so a marker made
+// a child of its target follows it), "icon" (a built-in sprite name), "color", "size" (pixels),
+// "edgeMargin" (pixels), "arrowSize" (pixels).
+//
+// The markers use the main camera (Camera::Main()) and draw under the UI canvases. HudMarkers
+// switches the whole package on and off.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Transform.h"
+#include "platform/scene/Registry.h"
+
+namespace tf {
+
+class Camera;
+
+/// Where a marker goes on a screen.
+struct MarkerPlacement {
+    Vec2 position{0};       ///< pixels, origin bottom left
+    bool onScreen = false;  ///< false: clamped to the edge, with the arrow
+    float arrowAngle = 0;   ///< degrees counter-clockwise from +x (screen right), toward the target
+};
+
+class HudMarker : public Component {
+    TF_COMPONENT(HudMarker)
+public:
+    Ref<Transform> target;
+    std::string icon = "circle";
+    Color color{1, 0.85f, 0.2f, 1};
+    float size = 36;
+    float edgeMargin = 32;
+    float arrowSize = 24;
+
+    /// The point the marker follows in world space.
+    Vec3 TargetPosition() const;
+    /// The placement for the main camera on the current screen; nothing without a main camera
+    /// or while the package is switched off.
+    std::optional<MarkerPlacement> Placement() const;
+
+    /// Projects `world` with `viewProjection` onto a screen of `screenSize` pixels.
+    static MarkerPlacement Place(const Vec3& world, const Mat4& viewProjection, Vec2 screenSize, float edgeMargin);
+
+    /// Enabled markers, in enable order.
+    static const std::vector<HudMarker*>& AllEnabled();
+
+    static void Reflect(TypeBuilder<HudMarker>& t);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+class HudMarkers {
+public:
+    /// Shows or hides every marker; on by default at the start of each run.
+    static void SetEnabled(bool enabled);
+    static bool Enabled();
+};
+
+/// Registers HudMarker.
+void RegisterHudComponents(ComponentRegistry& registry);
+
+}  // namespace tf

@@ -1,0 +1,69 @@
+#pragma once
+// Button: calls its listeners and its scene-bound "onClick" event when a pointer goes down and
+// comes up over it, and tints its target image per state (normal, pressed, disabled). A
+// button that is not interactable ignores presses and clicks and shows the disabled tint.
+//
+// Scene settings: "interactable", "targetGraphic" (an Image; the object's own by default),
+// "normalColor", "pressedColor", "disabledColor", "onClick" (a SceneEvent).
+
+#include <functional>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Registry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace tf {
+
+class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+    TF_COMPONENT(Button)
+public:
+    bool interactable = true;
+    Ref<Image> targetGraphic;
+    Color normalColor{1, 1, 1, 1};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    SceneEvent onClick;
+
+    /// Adds a click listener; returns its id for RemoveListener. Listeners run in the order added,
+    /// before the scene bindings.
+    int AddListener(std::function<void()> listener);
+    /// False when no listener has this id. Safe from inside a listener.
+    bool RemoveListener(int id);
+    void RemoveAllListeners();
+    int ListenerCount() const { return static_cast<int>(m_Listeners.size()); }
+
+    bool IsInteractable() const { return interactable; }
+    void SetInteractable(bool value);
+    /// A pointer that went down on the button is still down.
+    bool IsPressed() const { return !m_Pointers.empty(); }
+
+    /// Runs the click as a pointer would (listeners, then onClick), if interactable.
+    void Click();
+
+    void OnPointerDown(const PointerEventData& event) override;
+    void OnPointerUp(const PointerEventData& event) override;
+    void OnPointerClick(const PointerEventData& event) override;
+
+    static void Reflect(TypeBuilder<Button>& t);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    Image* Target();
+    void ApplyTint();
+
+    struct Listener {
+        int id;
+        std::function<void()> fn;
+    };
+    std::vector<Listener> m_Listeners;
+    std::vector<int> m_Pointers;  // ids of the pointers held down on the button
+    int m_NextId = 1;
+};
+
+}  // namespace tf

@@ -1,0 +1,71 @@
+#pragma once
+// The UI painter's frame: quads in screen pixels (origin bottom left) built on the CPU, drawn in
+// one call per texture. Kinds other than the UI (HUD markers) add to it through IUiOverlay.
+// Vectors keep their capacity, so a steady frame allocates nothing.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Rect.h"
+
+namespace tf {
+
+struct UiVertex {
+    float x, y;        // pixels
+    float u, v;        // glyph atlas
+    float lx, ly;      // 0..1 across the whole (unfilled) quad
+    float r, g, b, a;
+    float shape, radial, origin, radius;  // SpriteShape (-1: glyph), radial fill amount (<0: none), fill origin, corner px
+    float w, h;        // quad size in pixels
+};
+
+struct QuadStyle {
+    SpriteShape shape = SpriteShape::Plain;
+    FillMethod fill = FillMethod::None;
+    int fillOrigin = 0;
+    float fillAmount = 1;
+    float cornerRadius = 8;  ///< pixels, for SpriteShape::Rounded
+    float rotation = 0;      ///< degrees counter-clockwise about the centre
+};
+
+class UiDrawList {
+public:
+    void Clear();
+    void AddQuad(const Rect& rect, const Color& color, const QuadStyle& style = {});
+    /// Text laid out in `rect` (bottom-left based); `size` in pixels. Returns the lines drawn.
+    int AddText(const Rect& rect, std::string_view text, float size, const Color& color, TextAnchor alignment, bool wrap);
+    /// Width of the widest line and height of all lines, broken as AddText would.
+    Vec2 MeasureText(std::string_view text, float size, float maxWidth, bool wrap);
+
+    const std::vector<UiVertex>& Vertices() const { return m_Vertices; }
+    int QuadCount() const { return static_cast<int>(m_Vertices.size() / 4); }
+
+private:
+    void PushQuad(const Vec2 corners[4], const Vec2 local[4], float u0, float v0, float u1, float v1, const Color& c,
+                  float shape, float radial, float origin, float radius, Vec2 size);
+    void BreakLines(std::string_view text, float size, float maxWidth, bool wrap);
+
+    struct Line {
+        size_t begin, end;  // bytes of the text
+        float width;
+    };
+    std::vector<UiVertex> m_Vertices;
+    std::vector<Line> m_Lines;
+};
+
+/// Something drawn with the UI each frame, under the canvases (HUD markers).
+class IUiOverlay {
+public:
+    virtual ~IUiOverlay() = default;
+    virtual void DrawOverlay(UiDrawList& list, int width, int height) = 0;
+};
+
+/// Overlays are drawn in the order added; remove before the overlay dies.
+void AddUiOverlay(IUiOverlay* overlay);
+void RemoveUiOverlay(IUiOverlay* overlay);
+const std::vector<IUiOverlay*>& UiOverlays();
+
+}  // namespace tf

@@ -1,0 +1,218 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/android/AndroidDesktop.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Registry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImmediateGui.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiTransform.h"
+
+namespace tf {
+
+namespace {
+
+bool HasPointerHandler(const SceneObject& o) {
+    for (const auto& c : o.Components())
+        if (c->IsActiveAndEnabled() && (dynamic_cast<IPointerDownHandler*>(c.get()) || dynamic_cast<IPointerUpHandler*>(c.get()) ||
+                                        dynamic_cast<IPointerClickHandler*>(c.get())))
+            return true;
+    return false;
+}
+
+/// Calls `call` on each live, enabled component of `o` that implements H. By index: a handler
+/// may add components.
+template <class H, class F>
+void Deliver(SceneObject& o, F&& call) {
+    for (size_t i = 0; i < o.Components().size(); ++i) {
+        Component* c = o.Components()[i].get();
+        if (!c->IsActiveAndEnabled()) continue;
+        if (H* h = dynamic_cast<H*>(c)) call(*h);
+    }
+}
+
+bool TakesPointer(const UiElement& e) {
+    return (e.image && e.image->raycastTarget) || (e.text && e.text->raycastTarget);
+}
+
+}  // namespace
+
+UiSystem* UiSystem::Current() { return Runtime::Exists() ? Runtime::Current().GetSubsystem<UiSystem>() : nullptr; }
+
+UiSystem& UiSystem::Ensure() {
+    if (UiSystem* ui = Current()) return *ui;
+    return Runtime::Current().AddSubsystem(std::make_unique<UiSystem>());
+}
+
+std::span<const UiElement> UiSystem::LayOut(int width, int height) {
+    m_Elements.clear();
+    Canvas::SortedRoots(m_Canvases);
+    const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    for (Canvas* canvas : m_Canvases) {
+        const float scale = canvas->ScaleFor(screen.width, screen.height);
+        m_Elements.push_back({&canvas->GetSceneObject(), screen, scale, nullptr, nullptr});
+        m_Stack.clear();
+        const auto pushChildren = [&](Transform& t, const Rect& rect) {
+            const auto& children = t.Children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) m_Stack.push_back({*it, rect, scale});
+        };
+        pushChildren(canvas->GetTransform(), screen);
+        while (!m_Stack.empty()) {
+            const Visit v = m_Stack.back();
+            m_Stack.pop_back();
+            SceneObject& o = v.transform->GetSceneObject();
+            if (!o.ActiveInHierarchy()) continue;
+            const UiTransform* ut = o.GetComponent<UiTransform>();
+            const Rect rect = ut ? ut->Layout(v.parent, v.scale) : v.parent;
+            m_Elements.push_back({&o, rect, v.scale, nullptr, nullptr});
+            pushChildren(*v.transform, rect);
+        }
+    }
+    for (UiElement& e : m_Elements) {
+        Image* image = e.object->GetComponent<Image>();
+        Text* text = e.object->GetComponent<Text>();
+        e.image = image && image->IsActiveAndEnabled() ? image : nullptr;
+        e.text = text && text->IsActiveAndEnabled() ? text : nullptr;
+    }
+    return m_Elements;
+}
+
+SceneObject* UiSystem::HitIn(std::span<const UiElement> elements, Vec2 screen) const {
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        if (TakesPointer(*it) && it->rect.Contains(screen)) return it->object;
+    return nullptr;
+}
+
+SceneObject* UiSystem::HitTest(Vec2 screen) { return HitIn(LayOut(Screen::Width(), Screen::Height()), screen); }
+
+SceneObject* UiSystem::ReceiverFor(SceneObject* hit) {
+    for (SceneObject* o = hit; o;) {
+        if (HasPointerHandler(*o)) return o;
+        if (o->GetComponent<Canvas>()) return nullptr;
+        Transform* parent = o->GetTransform().Parent();
+        o = parent ? &parent->GetSceneObject() : nullptr;
+    }
+    return nullptr;
+}
+
+UiSystem::Capture* UiSystem::FindCapture(int pointerId) {
+    for (Capture& c : m_Captures)
+        if (c.pointerId == pointerId) return &c;
+    return nullptr;
+}
+
+void UiSystem::Down(int pointerId, Vec2 position) {
+    SceneObject* receiver = ReceiverFor(HitIn(m_Elements, position));
+    if (Capture* old = FindCapture(pointerId)) old->receiver.Reset(receiver);
+    else m_Captures.push_back({pointerId, Ref<SceneObject>(receiver)});
+    if (!receiver) return;
+    const PointerEventData event{pointerId, position};
+    Deliver<IPointerDownHandler>(*receiver, [&](IPointerDownHandler& h) { h.OnPointerDown(event); });
+}
+
+void UiSystem::Up(int pointerId, Vec2 position, bool canceled) {
+    Capture* capture = FindCapture(pointerId);
+    SceneObject* receiver = capture ? capture->receiver.Get() : nullptr;
+    std::erase_if(m_Captures, [&](const Capture& c) { return c.pointerId == pointerId; });
+    if (!receiver) return;
+    const PointerEventData event{pointerId, position};
+    Deliver<IPointerUpHandler>(*receiver, [&](IPointerUpHandler& h) { h.OnPointerUp(event); });
+    // The up handlers may have changed the tree: look again before deciding on a click.
+    if (!canceled && receiver->IsAlive() && ReceiverFor(HitTest(position)) == receiver)
+        Deliver<IPointerClickHandler>(*receiver, [&](IPointerClickHandler& h) { h.OnPointerClick(event); });
+}
+
+void UiSystem::OnPointerEvents() {
+    const auto& touches = Input::Touches();
+    // Captures of fingers the input no longer knows (a reset) end without events.
+    std::erase_if(m_Captures, [&](const Capture& c) { return Input::FindTouch(c.pointerId) == nullptr; });
+    bool laidOut = false;
+    const auto layOut = [&] {
+        if (!laidOut) LayOut(Screen::Width(), Screen::Height());
+        laidOut = true;
+    };
+    // By index and by finger: handlers run game code, which must not invalidate the walk.
+    for (size_t i = 0; i < touches.size(); ++i) {
+        const Touch t = touches[i];
+        const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        if (t.phase == TouchPhase::Began) {
+            layOut();
+            Down(t.fingerId, t.position);
+        } else if (ended) {
+            layOut();
+            // Down and up within one frame: the finger was never seen down.
+            if (!FindCapture(t.fingerId)) Down(t.fingerId, t.position);
+            Up(t.fingerId, t.position, t.phase == TouchPhase::Canceled);
+        }
+    }
+}
+
+void UiSystem::OnShutdown() { m_Captures.clear(); }
+
+void UiSystem::BuildDrawList(UiDrawList& list, int width, int height) {
+    list.Clear();
+    for (IUiOverlay* overlay : UiOverlays()) overlay->DrawOverlay(list, width, height);
+
+    for (const UiElement& e : LayOut(width, height)) {
+        if (e.image) {
+            QuadStyle style;
+            style.shape = e.image->Shape();
+            style.fill = e.image->fillMethod;
+            style.fillOrigin = e.image->fillOrigin;
+            style.fillAmount = e.image->fillAmount;
+            style.cornerRadius = 8 * e.scale;
+            list.AddQuad(e.rect, e.image->DrawColor(), style);
+        }
+        if (e.text && !e.text->text.empty())
+            list.AddText(e.rect, e.text->text, static_cast<float>(e.text->fontSize) * e.scale, e.text->color, e.text->alignment,
+                         e.text->wrap);
+    }
+
+    // Labels are drawn in OnGui, after this frame's render: paint the previous frame's.
+    if (ImmediateGui::LabelsFrame() >= Time::FrameCount() - 1) {
+        for (const GuiLabel& l : ImmediateGui::Labels()) {
+            const Rect r{l.rect.x, static_cast<float>(height) - l.rect.y - l.rect.height, l.rect.width, l.rect.height};
+            list.AddText(r, l.text, static_cast<float>(l.style.fontSize), l.style.textColor, l.style.alignment, l.style.wordWrap);
+        }
+    }
+
+    // Toasts of the desktop Android emulation: dark rounded boxes stacked up from near the bottom.
+    if (auto desktop = AndroidDesktop::FromCurrent()) {
+        const auto toasts = desktop->ActiveToasts();
+        const float size = std::max(14.0f, static_cast<float>(height) * 0.028f);
+        const float pad = size * 0.6f;
+        const float maxText = static_cast<float>(width) * 0.8f - 2 * pad;
+        float y = static_cast<float>(height) * 0.08f;
+        for (auto it = toasts.rbegin(); it != toasts.rend(); ++it) {
+            const Vec2 text = list.MeasureText(it->text, size, maxText, true);
+            const Rect box{(static_cast<float>(width) - text.x) * 0.5f - pad, y, text.x + 2 * pad, text.y + 2 * pad};
+            QuadStyle style;
+            style.shape = SpriteShape::Rounded;
+            style.cornerRadius = std::min(box.height * 0.5f, size);
+            list.AddQuad(box, Color{0.12f, 0.12f, 0.12f, 0.88f}, style);
+            list.AddText({box.x + pad, box.y + pad, text.x + 1, text.y}, it->text, size, Color{1, 1, 1, 1}, TextAnchor::MiddleCenter,
+                         true);
+            y += box.height + pad;
+        }
+    }
+}
+
+void RegisterUiComponents(ComponentRegistry& registry) {
+    registry.Register<Canvas>();
+    registry.Register<UiTransform>();
+    registry.Register<Image>();
+    registry.Register<Text>();
+    registry.Register<Button>();
+}
+
+}  // namespace tf

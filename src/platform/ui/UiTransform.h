@@ -1,0 +1,47 @@
+#pragma once
+// UiTransform: the rectangle of a UI object, laid out inside its parent's rectangle (the
+// canvas's is the whole screen). Screen rectangles are in pixels, origin bottom left, y up.
+//
+//   anchorMin/anchorMax  corners of the anchor box, as fractions of the parent rectangle
+//   pivot                the point of the rectangle that anchoredPosition places (0..1)
+//   sizeDelta            size added to the anchor box (the size itself when the anchors meet)
+//   anchoredPosition     the pivot's offset from the anchor box's pivot-point
+// Offsets and sizes are canvas units (see Canvas). An object without a UiTransform below a
+// canvas takes its parent's rectangle.
+
+#include <optional>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/input/InputScript.h"
+#include "platform/scene/Registry.h"
+#include "platform/ui/Rect.h"
+
+namespace tf {
+
+class Canvas;
+
+class UiTransform : public Component, public IScreenTarget {
+    TF_COMPONENT(UiTransform)
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 sizeDelta{100, 100};
+    Vec2 anchoredPosition{0, 0};
+
+    /// The rectangle inside `parent` (pixels) with `scale` pixels per canvas unit.
+    Rect Layout(const Rect& parent, float scale) const;
+    /// The rectangle on the current screen (Screen::Width/Height), walking up to the canvas.
+    Rect ScreenRect() const;
+    /// The centre of ScreenRect() (input scripts press objects there).
+    std::optional<Vec2> ScreenCenter() const override;
+
+    static void Reflect(TypeBuilder<UiTransform>& t);
+};
+
+/// The rectangle of `object` on a screen of this size, or nothing when it is not under a canvas
+/// and has no UiTransform.
+std::optional<Rect> ScreenRectOf(const SceneObject& object, float screenWidth, float screenHeight);
+
+}  // namespace tf

@@ -1,0 +1,51 @@
+// A menu-like canvas painted over an offscreen frame and read back.
+
+#include <gtest/gtest.h>
+
+// The render kind's headers come before the UI's (both kinds name a type Image).
+#include "platform/render/RenderSystem.h"
+
+#include "UiFixture.h"
+
+namespace tftest {
+namespace {
+
+class UiCapture : public UiFixture {};
+
+TEST_F(UiCapture, PanelsButtonsFillsAndTextReachThePicture) {
+    tf::RenderOptions options;
+    options.width = 800;
+    options.height = 600;
+    options.headless = true;
+    std::string error;
+    auto created = tf::RenderSystem::Create(options, &error);
+    if (!created) GTEST_SKIP() << "no offscreen GL: " << error;
+    tf::RenderSystem& render = runtime->AddSubsystem(std::move(created));
+    LoadScene(CanvasScene(
+        Box("panel", "canvas", 100, 100, 600, 400, "", R"(, "color": [0.1, 0.1, 0.4, 1])") + "," +
+        Box("play", "panel", 50, 250, 200, 100, R"(, {"type": "Button"})", R"(, "color": [0.9, 0.1, 0.1, 1])") + "," +
+        Box("round", "panel", 400, 250, 100, 100, "", R"(, "sprite": "circle", "color": [0, 1, 0, 1])") + "," +
+        Box("bar", "panel", 50, 50, 500, 40, "", R"(, "fillMethod": "horizontal", "fillAmount": 0.5)") + "," +
+        R"({"id": "title", "parent": "panel", "components": [{"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
+              "pivot": [0.5, 1], "sizeDelta": [0, 60]}, {"type": "Text", "text": "TIDEFANG", "fontSize": 48, "color": [1, 1, 1, 1],
+              "alignment": "middleCenter"}]})"));
+    Frames(1);
+    tf::PaintUi(render.PixelWidth(), render.PixelHeight());
+    EXPECT_EQ(tf::LastUiDrawCalls(), 1);
+    const auto picture = render.ReadPixels();  // rows top first
+    ASSERT_EQ(picture.width, 800);
+    const auto at = [&](int x, int yFromBottom) { return picture.At(x, 599 - yFromBottom); };
+    const auto near = [](tf::Color c, tf::Color e) { return std::abs(c.r - e.r) < 0.05f && std::abs(c.g - e.g) < 0.05f && std::abs(c.b - e.b) < 0.05f; };
+    EXPECT_TRUE(near(at(120, 120), {0.1f, 0.1f, 0.4f, 1})) << "panel";
+    EXPECT_TRUE(near(at(250, 400), {0.9f, 0.1f, 0.1f, 1})) << "button";
+    EXPECT_TRUE(near(at(550, 400), {0, 1, 0, 1})) << "circle centre";
+    EXPECT_TRUE(near(at(503, 353), {0.1f, 0.1f, 0.4f, 1})) << "circle corner is cut away";
+    EXPECT_TRUE(near(at(200, 170), {1, 1, 1, 1})) << "filled half of the bar";
+    EXPECT_TRUE(near(at(500, 170), {0.1f, 0.1f, 0.4f, 1})) << "empty half of the bar";
+    const tf::Color titleMean = picture.Mean(250, 600 - 500, 300, 60);
+    EXPECT_GT(titleMean.r, 0.2f) << "white glyphs over the dark panel";
+    tf::ReleaseUiPainter();
+}
+
+}  // namespace
+}  // namespace tftest
