@@ -23,6 +23,11 @@ namespace {
 std::atomic<bool> g_Counting{false};
 std::atomic<long> g_Allocations{0};
 }  // namespace
+// Counting replacements of the global allocation functions; malloc/free pair up by design.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size) {
     if (g_Counting) ++g_Allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -40,6 +45,9 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace tftest {
 namespace {
