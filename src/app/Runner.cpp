@@ -9,6 +9,7 @@
 #include "foundation/GameComponents.h"
 #include "platform/android/AndroidBridge.h"
 #include "platform/android/AndroidDesktop.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/ads/AdSimConfig.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/anim/Animator.h"
@@ -147,6 +148,7 @@ int Run(const RunOptions& o) {
             if (id) tf::RemoveDumpSection(id);
         }
     } sectionGuard{toastSection};
+    std::unique_ptr<tf::AdOverlay> adOverlay;  // shown ads, drawn where there is a picture
     tf::RuntimeOptions runtimeOptions;
     // Headless runs are deterministic; a window runs on the wall clock unless --dt fixes it.
     if (o.dt || !windowed) runtimeOptions.fixedFrameDuration = o.dt.value_or(1.0f / 60.0f);
@@ -162,6 +164,7 @@ int Run(const RunOptions& o) {
         if (!system) return Fail((windowed ? "cannot open the window: " : "--capture: cannot render offscreen: ") + error);
         system->AddOverlay({[](int w, int h) { tf::PaintUi(w, h); }, [] { tf::ReleaseUiPainter(); }});
         runtime.AddSubsystem(std::move(system));
+        adOverlay = std::make_unique<tf::AdOverlay>();
     }
     if (script) runtime.AddSubsystem(std::move(script));
     runtime.AddSubsystem(std::make_unique<tf::PhysicsSubsystem>());

@@ -3,3 +3,10 @@ tidefang_module(NAME ads
   SOURCES AdsSystem.cpp AdSimConfig.cpp PrimaryAdSimulator.cpp SecondaryAdSimulator.cpp
   DEPENDS base core
   LIBS Threads::Threads)
+
+# What the simulators show, drawn over the UI (a window's desktop game and its captures).
+if(TARGET tf_ui)
+  tidefang_module(NAME ads_overlay DIR ads
+    SOURCES AdOverlay.cpp
+    DEPENDS ads ui)
+endif()

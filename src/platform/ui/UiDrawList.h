@@ -56,11 +56,15 @@ private:
     std::vector<Line> m_Lines;
 };
 
-/// Something drawn with the UI each frame, under the canvases (HUD markers).
+/// Something drawn with the UI each frame: under the canvases (HUD markers) or over them (shown
+/// ads, which may also keep touches from the canvases below).
 class IUiOverlay {
 public:
     virtual ~IUiOverlay() = default;
     virtual void DrawOverlay(UiDrawList& list, int width, int height) = 0;
+    virtual bool AboveCanvases() const { return false; }
+    /// A finger going down at `position` (screen pixels); true keeps the touch from the canvases.
+    virtual bool OnPointerDown(int /*pointerId*/, Vec2 /*position*/) { return false; }
 };
 
 /// Overlays are drawn in the order added; remove before the overlay dies.

@@ -145,6 +145,15 @@ void UiSystem::OnPointerEvents() {
     for (size_t i = 0; i < touches.size(); ++i) {
         const Touch t = touches[i];
         const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        if (t.phase == TouchPhase::Began && TakenByOverlay(t.fingerId, t.position)) {
+            m_OverlayFingers.push_back(t.fingerId);
+            continue;
+        }
+        if (const auto taken = std::find(m_OverlayFingers.begin(), m_OverlayFingers.end(), t.fingerId);
+            taken != m_OverlayFingers.end()) {
+            if (ended) m_OverlayFingers.erase(taken);
+            continue;  // a finger an overlay took never reaches the canvases
+        }
         if (t.phase == TouchPhase::Began) {
             layOut();
             Down(t.fingerId, t.position);
@@ -157,11 +166,23 @@ void UiSystem::OnPointerEvents() {
     }
 }
 
-void UiSystem::OnShutdown() { m_Captures.clear(); }
+bool UiSystem::TakenByOverlay(int pointerId, Vec2 position) {
+    // Topmost first: the overlays over the canvases, last added on top.
+    const auto& overlays = UiOverlays();
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+        if ((*it)->AboveCanvases() && (*it)->OnPointerDown(pointerId, position)) return true;
+    return false;
+}
+
+void UiSystem::OnShutdown() {
+    m_Captures.clear();
+    m_OverlayFingers.clear();
+}
 
 void UiSystem::BuildDrawList(UiDrawList& list, int width, int height) {
     list.Clear();
-    for (IUiOverlay* overlay : UiOverlays()) overlay->DrawOverlay(list, width, height);
+    for (IUiOverlay* overlay : UiOverlays())
+        if (!overlay->AboveCanvases()) overlay->DrawOverlay(list, width, height);
 
     for (const UiElement& e : LayOut(width, height)) {
         if (e.image) {
@@ -185,6 +206,9 @@ void UiSystem::BuildDrawList(UiDrawList& list, int width, int height) {
             list.AddText(r, l.text, static_cast<float>(l.style.fontSize), l.style.textColor, l.style.alignment, l.style.wordWrap);
         }
     }
+
+    for (IUiOverlay* overlay : UiOverlays())
+        if (overlay->AboveCanvases()) overlay->DrawOverlay(list, width, height);
 
     // Toasts of the desktop Android emulation: dark rounded boxes stacked up from near the bottom.
     if (auto desktop = AndroidDesktop::FromCurrent()) {

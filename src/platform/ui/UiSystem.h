@@ -59,6 +59,7 @@ private:
     void Down(int pointerId, Vec2 position);
     void Up(int pointerId, Vec2 position, bool canceled);
     SceneObject* HitIn(std::span<const UiElement> elements, Vec2 screen) const;
+    bool TakenByOverlay(int pointerId, Vec2 position);
 
     std::vector<UiElement> m_Elements;
     std::vector<Canvas*> m_Canvases;
@@ -69,6 +70,7 @@ private:
     };
     std::vector<Visit> m_Stack;
     std::vector<Capture> m_Captures;
+    std::vector<int> m_OverlayFingers;  // fingers whose touch an overlay took when they went down
 };
 
 /// Registers the UI component types: Canvas, UiTransform, Image, Text, Button.

@@ -1,0 +1,160 @@
+#include "platform/ads/AdOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/ads/PrimaryAdSimulator.h"
+#include "platform/ads/SecondaryAdSimulator.h"
+#include "platform/core/Screen.h"
+
+namespace tf {
+
+namespace {
+
+// Ad sizes are in density-independent units; a phone's shorter side is about 400 of them.
+float DpScale(int width, int height) { return std::max(1.0f, static_cast<float>(std::min(width, height)) / 400.0f); }
+
+Rect Place(float w, float h, bool top, bool left, bool right, bool center, int width, int height) {
+    const float x = left ? 0.0f : right ? static_cast<float>(width) - w : (static_cast<float>(width) - w) * 0.5f;
+    const float y = center ? (static_cast<float>(height) - h) * 0.5f : top ? static_cast<float>(height) - h : 0.0f;
+    return {x, y, w, h};
+}
+
+Rect PrimaryRect(const PrimaryAdSimulator::BannerState& b, int width, int height) {
+    const float s = DpScale(width, height);
+    const float w = std::min(static_cast<float>(b.size.width) * s, static_cast<float>(width));
+    const float h = static_cast<float>(b.size.height) * s;
+    const AdPosition p = b.position;
+    return Place(w, h, p == AdPosition::Top || p == AdPosition::TopLeft || p == AdPosition::TopRight,
+                 p == AdPosition::TopLeft || p == AdPosition::BottomLeft, p == AdPosition::TopRight || p == AdPosition::BottomRight,
+                 p == AdPosition::Center, width, height);
+}
+
+Rect SecondaryRect(SecondaryBannerPosition p, int width, int height) {
+    const float s = DpScale(width, height);
+    using P = SecondaryBannerPosition;
+    return Place(320 * s, 50 * s, p == P::TopLeft || p == P::TopCenter || p == P::TopRight, p == P::TopLeft || p == P::BottomLeft,
+                 p == P::TopRight || p == P::BottomRight, p == P::Center, width, height);
+}
+
+void DrawBanner(UiDrawList& list, const Rect& r, const char* network, int dpHeight) {
+    QuadStyle style;
+    style.shape = SpriteShape::Rounded;
+    style.cornerRadius = std::min(r.height * 0.2f, 12.0f);
+    list.AddQuad(r, Color{0.96f, 0.95f, 0.90f, 1}, style);
+    const float text = std::max(12.0f, std::min(r.height * 0.3f, 28.0f));
+    const std::string label = std::string(dpHeight >= 250 ? "Test ad - medium rectangle" : "Test ad - banner") + " (" + network + ")";
+    list.AddText(r, label, text, Color{0.15f, 0.2f, 0.3f, 1}, TextAnchor::MiddleCenter, true);
+}
+
+struct FullScreen {
+    bool shown = false;
+    bool rewarded = false;
+    float countdown = 0;
+    bool canClose = false;
+    const char* network = "";
+};
+
+FullScreen ShownFullScreen() {
+    FullScreen f;
+    if (auto primary = std::dynamic_pointer_cast<PrimaryAdSimulator>(PrimaryAdSdk::Current())) {
+        if (auto shown = primary->Shown()) {
+            f.shown = true;
+            f.rewarded = shown->kind == PrimaryAdSimulator::AdKind::Rewarded;
+            f.countdown = shown->countdown;
+            f.canClose = !f.rewarded || shown->rewardEarned;
+            f.network = "primary";
+            return f;
+        }
+    }
+    if (auto secondary = std::dynamic_pointer_cast<SecondaryAdSimulator>(SecondaryAdSdk::Current())) {
+        if (auto shown = secondary->Shown()) {
+            f.shown = true;
+            f.rewarded = true;  // the secondary network's full-screen ads count down to their end
+            f.countdown = shown->countdown;
+            f.canClose = shown->countdown <= 0;
+            f.network = "secondary";
+        }
+    }
+    return f;
+}
+
+}  // namespace
+
+AdOverlay::AdOverlay() { AddUiOverlay(this); }
+AdOverlay::~AdOverlay() { RemoveUiOverlay(this); }
+
+AdOverlay::Buttons AdOverlay::FullScreenButtons(int width, int height) {
+    const FullScreen f = ShownFullScreen();
+    Buttons b;
+    if (!f.shown) return b;
+    const float s = DpScale(width, height);
+    const float size = 40 * s, margin = 16 * s;
+    if (f.canClose) b.close = {static_cast<float>(width) - size - margin, static_cast<float>(height) - size - margin, size, size};
+    if (f.rewarded && !f.canClose) b.skip = {static_cast<float>(width) - 120 * s - margin, margin, 120 * s, 44 * s};
+    return b;
+}
+
+void AdOverlay::DrawOverlay(UiDrawList& list, int width, int height) {
+    if (auto primary = std::dynamic_pointer_cast<PrimaryAdSimulator>(PrimaryAdSdk::Current()))
+        for (const auto& b : primary->Banners())
+            if (b.visible && (b.state == PrimaryAdSimulator::AdState::Loaded || b.state == PrimaryAdSimulator::AdState::Shown))
+                DrawBanner(list, PrimaryRect(b, width, height), "primary", b.size.height);
+    if (auto secondary = std::dynamic_pointer_cast<SecondaryAdSimulator>(SecondaryAdSdk::Current()))
+        if (auto banner = secondary->Banner(); banner && banner->visible)
+            DrawBanner(list, SecondaryRect(banner->position, width, height), "secondary", 50);
+
+    const FullScreen f = ShownFullScreen();
+    if (!f.shown) return;
+    const float s = DpScale(width, height);
+    const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    list.AddQuad(screen, Color{0.05f, 0.09f, 0.16f, 0.97f});
+    const std::string title = std::string(f.rewarded ? "Rewarded test ad" : "Interstitial test ad") + " (" + f.network + ")";
+    list.AddText({0, screen.height * 0.5f, screen.width, 60 * s}, title, 28 * s, Color{1, 1, 1, 1}, TextAnchor::MiddleCenter, true);
+    if (f.rewarded) {
+        const std::string line = f.countdown > 0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(f.countdown))) + " s"
+                                                 : "Reward earned";
+        list.AddText({0, screen.height * 0.5f - 50 * s, screen.width, 40 * s}, line, 20 * s, Color{0.8f, 0.9f, 1, 1},
+                     TextAnchor::MiddleCenter, false);
+    }
+    const Buttons b = FullScreenButtons(width, height);
+    QuadStyle round;
+    round.shape = SpriteShape::Circle;
+    if (b.close.width > 0) {
+        list.AddQuad(b.close, Color{1, 1, 1, 0.9f}, round);
+        list.AddText(b.close, "X", 20 * s, Color{0.05f, 0.09f, 0.16f, 1}, TextAnchor::MiddleCenter, false);
+    }
+    if (b.skip.width > 0) {
+        QuadStyle pill;
+        pill.shape = SpriteShape::Rounded;
+        pill.cornerRadius = b.skip.height * 0.5f;
+        list.AddQuad(b.skip, Color{1, 1, 1, 0.25f}, pill);
+        list.AddText(b.skip, "Skip", 18 * s, Color{1, 1, 1, 1}, TextAnchor::MiddleCenter, false);
+    }
+}
+
+bool AdOverlay::OnPointerDown(int, Vec2 position) {
+    const int width = Screen::Width(), height = Screen::Height();
+    const FullScreen f = ShownFullScreen();
+    if (f.shown) {
+        const Buttons b = FullScreenButtons(width, height);
+        auto primary = std::dynamic_pointer_cast<PrimaryAdSimulator>(PrimaryAdSdk::Current());
+        auto secondary = std::dynamic_pointer_cast<SecondaryAdSimulator>(SecondaryAdSdk::Current());
+        const bool onPrimary = std::string_view(f.network) == "primary";
+        if (b.close.Contains(position)) onPrimary ? primary->CloseShownAd() : secondary->CloseShownAd();
+        if (b.skip.Contains(position)) onPrimary ? primary->SkipShownAd() : secondary->SkipShownAd();
+        return true;  // a full-screen ad covers the game
+    }
+    // A touch on a banner is the ad's, not the game's.
+    if (auto primary = std::dynamic_pointer_cast<PrimaryAdSimulator>(PrimaryAdSdk::Current()))
+        for (const auto& b : primary->Banners())
+            if (b.visible && b.state == PrimaryAdSimulator::AdState::Loaded && PrimaryRect(b, width, height).Contains(position))
+                return true;
+    if (auto secondary = std::dynamic_pointer_cast<SecondaryAdSimulator>(SecondaryAdSdk::Current()))
+        if (auto banner = secondary->Banner(); banner && banner->visible && SecondaryRect(banner->position, width, height).Contains(position))
+            return true;
+    return false;
+}
+
+}  // namespace tf

@@ -1,0 +1,31 @@
+#pragma once
+// What the desktop ad simulators show, drawn over the UI: banners and medium rectangles at their
+// positions, a full-screen interstitial with a close button, a rewarded ad with its countdown, a
+// skip and (once earned) a close. While a full-screen ad is up it takes every touch, as a real
+// ad would; its buttons end it through the simulator, which raises the SDK's events.
+
+#include "platform/ui/Rect.h"
+#include "platform/ui/UiDrawList.h"
+
+namespace tf {
+
+class AdOverlay final : public IUiOverlay {
+public:
+    AdOverlay();
+    ~AdOverlay() override;
+    AdOverlay(const AdOverlay&) = delete;
+    AdOverlay& operator=(const AdOverlay&) = delete;
+
+    void DrawOverlay(UiDrawList& list, int width, int height) override;
+    bool AboveCanvases() const override { return true; }
+    bool OnPointerDown(int pointerId, Vec2 position) override;
+
+    /// Where the shown full-screen ad's buttons are on a screen of this size; empty rectangles
+    /// for buttons it does not offer now.
+    struct Buttons {
+        Rect close, skip;
+    };
+    static Buttons FullScreenButtons(int width, int height);
+};
+
+}  // namespace tf
