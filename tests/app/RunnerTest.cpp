@@ -86,6 +86,18 @@ TEST_F(Runner, TheShippedStartSceneRuns) {
     EXPECT_EQ(nlohmann::json::parse(std::ifstream(Path("dump.json")))["scenes"][0], "Splash");
 }
 
+TEST_F(Runner, EveryShippedSceneLoadsAndRunsWithoutErrors) {
+    for (const auto& entry : fs::directory_iterator(std::string(TIDEFANG_ASSETS_DIR) + "/scenes")) {
+        if (entry.path().extension() != ".json" || entry.path().filename() == "list.json") continue;
+        SCOPED_TRACE(entry.path().string());
+        const Result r = RunArgs({"--headless", "--scene-file", entry.path().string(), "--frames", "30", "--log-json", Path("log.jsonl")});
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::ifstream log(Path("log.jsonl"));
+        for (std::string line; std::getline(log, line);)
+            EXPECT_NE(nlohmann::json::parse(line)["level"], "error") << line;
+    }
+}
+
 TEST_F(Runner, BadInputExitsWithTwoAndOneLineNamingWhatWasWrong) {
     const struct {
         std::vector<std::string> args;
