@@ -16,7 +16,6 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/nav/NavMeshSurface.h"
-#include "player/EnvironmentHandler.h"
 #include "platform/timeline/CutscenePlayer.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderSystem.h"
@@ -46,7 +45,6 @@ void RegisterAllComponents() {
     tf::RegisterTimelineComponents(registry);
     tf::RegisterNavComponents(registry);
     tf::RegisterRenderComponents(registry);
-    RegisterLookComponents(registry);
     tf::RegisterUiComponents(registry);
     tf::RegisterHudComponents(registry);
     RegisterGameComponents(registry);

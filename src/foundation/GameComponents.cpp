@@ -8,12 +8,15 @@
 #include "creatures/TurtleAnimControll.h"
 #include "foundation/DataVisualizer.h"
 #include "frontend/FPSCounterX.h"
+#include "frontend/TweenComponents.h"
 #include "monetization/AdComponents.h"
 #include "monetization/CheckForAPI.h"
 #include "platform/scene/Registry.h"
+#include "player/EnvironmentHandler.h"
 #include "player/PlayerCenterPoint.h"
 #include "player/SharkAnimHandler.h"
 #include "player/SharkMouth.h"
+#include "player/ThirdPersonOrbitCamBasic.h"
 #include "player/TouchButton.h"
 #include "player/TouchButtonFade.h"
 
@@ -33,4 +36,7 @@ void RegisterGameComponents(tf::ComponentRegistry& registry) {
     registry.Register<TouchButtonFade>();
     registry.Register<Korvo::Utils::FPSCounterX>();
     RegisterAdComponents(registry);
+    RegisterLookComponents(registry);
+    RegisterFrontendTweenComponents(registry);
+    RegisterOrbitComponents(registry);
 }

@@ -75,6 +75,8 @@ public:
     const ComponentType& Type() const { return *m_Type; }
 
     SceneObject& GetSceneObject() const { return *m_Owner; }
+    /// False for a component made on its own (tools, tests) and never attached to an object.
+    bool IsAttached() const { return m_Owner != nullptr; }
     Transform& GetTransform() const;
 
     /// The authored switch; a disabled component gets no per-frame calls.

@@ -11,9 +11,13 @@ namespace tf {
 Rect UiTransform::Layout(const Rect& parent, float scale) const {
     const Vec2 parentSize = parent.Size();
     const Vec2 span = anchorMax - anchorMin;
-    const Vec2 size = glm::max(span * parentSize + sizeDelta * scale, Vec2(0));
+    // The object's Transform adds to the layout (tweens and scripts move UI that way): its local
+    // position offsets the rectangle in canvas units and its scale grows it about the pivot.
+    const Vec2 localScale = IsAttached() ? Vec2(GetTransform().LocalScale()) : Vec2(1);
+    const Vec2 localOffset = IsAttached() ? Vec2(GetTransform().LocalPosition()) : Vec2(0);
+    const Vec2 size = glm::max((span * parentSize + sizeDelta * scale) * localScale, Vec2(0));
     const Vec2 anchorPoint = parent.Min() + (anchorMin + span * pivot) * parentSize;
-    const Vec2 min = anchorPoint + anchoredPosition * scale - pivot * size;
+    const Vec2 min = anchorPoint + (anchoredPosition + localOffset) * scale - pivot * size;
     return {min.x, min.y, size.x, size.y};
 }
 

@@ -83,5 +83,19 @@ TEST_F(CanvasLayout, AMenuKeepsItsProportionsAtTwoScreenSizes) {
     ExpectRect(elements[2].rect, {640, 340, 320, 80}, "laid out");
 }
 
+
+TEST_F(CanvasLayout, TheObjectsTransformMovesAndScalesItsRectangle) {
+    LoadScene(CanvasScene(Box("box", "canvas", 100, 100, 200, 100)));
+    auto& box = Obj("box");
+    const tf::Rect before = box.GetComponent<tf::UiTransform>()->ScreenRect();
+    box.GetTransform().SetLocalPosition({30, -20, 0});  // what a position tween does
+    box.GetTransform().SetLocalScale({2, 2, 1});
+    const tf::Rect after = box.GetComponent<tf::UiTransform>()->ScreenRect();
+    EXPECT_FLOAT_EQ(after.width, before.width * 2);
+    EXPECT_FLOAT_EQ(after.height, before.height * 2);
+    EXPECT_FLOAT_EQ(after.x, before.x + 30) << "the pivot (bottom left) stays put, offset by the position";
+    EXPECT_FLOAT_EQ(after.y, before.y - 20);
+}
+
 }  // namespace
 }  // namespace tftest

@@ -1,0 +1,3 @@
+tidefang_bench(NAME tween
+  SOURCES tween_bench.cpp
+  LINK tf_tween)

@@ -1,0 +1,105 @@
+// The touch pad through real pointer routing: output per drag, resting and lifting, a second
+// finger on the pad, and the tracked finger found by its pointer id when another finger lifts.
+
+#include <gtest/gtest.h>
+
+#include "player/orbit/OrbitFixture.h"
+
+namespace tftest {
+namespace {
+
+using tf::Input;
+using tf::Vec2;
+using tf::Vec3;
+
+class TouchPadDrag : public OrbitFixture {
+protected:
+    void SetUp() override {
+        OrbitFixture::SetUp();
+        Load();
+    }
+    static constexpr Vec2 kOnPad{100, 300};
+    static constexpr Vec2 kOffPad{700, 100};  // where the boost button would be
+};
+
+TEST_F(TouchPadDrag, OutputIsTheDragScaledBySensitivityPerScreenSize) {
+    Input::QueueTouchDown(3, kOnPad);
+    Frames(1);
+    EXPECT_TRUE(Pad().IsDragging());
+    EXPECT_EQ(Pad().PointerId(), 3);
+    EXPECT_EQ(Pad().Output, Vec3(0));
+    Input::QueueTouchMove(3, {180, 330});
+    Frames(1);
+    EXPECT_NEAR(Pad().Output.x, 60 * 80 / 800.0f, 1e-5f);
+    EXPECT_NEAR(Pad().Output.y, 60 * 30 / 600.0f, 1e-5f);
+    EXPECT_EQ(Pad().Output.z, 0);
+    Frames(1);
+    EXPECT_EQ(Pad().Output, Vec3(0)) << "a resting finger gives no output";
+    Input::QueueTouchMove(3, {170, 330});
+    Frames(1);
+    EXPECT_LT(Pad().Output.x, 0);
+    Input::QueueTouchMove(3, {900, 330});  // dragging on beyond the pad still counts
+    Input::QueueTouchUp(3);
+    Frames(1);
+    EXPECT_EQ(Pad().Output, Vec3(0)) << "lifting clears the output before the orbit step";
+    EXPECT_EQ(Pad().PointerId(), -1);
+}
+
+TEST_F(TouchPadDrag, ASecondFingerTakesOverAndAnyLiftEndsTheDrag) {
+    Input::QueueTouchDown(1, kOnPad);
+    Frames(1);
+    Input::QueueTouchDown(2, {300, 100});
+    Frames(1);
+    EXPECT_EQ(Pad().PointerId(), 2);
+    Input::QueueTouchMove(2, {340, 100});
+    Input::QueueTouchMove(1, {0, 0});
+    Frames(1);
+    EXPECT_NEAR(Pad().Output.x, 60 * 40 / 800.0f, 1e-5f) << "from where the new finger touched";
+    EXPECT_NEAR(Pad().Output.y, 0, 1e-6f);
+    Input::QueueTouchUp(1);
+    Frames(1);
+    EXPECT_FALSE(Pad().IsDragging());
+    Input::QueueTouchMove(2, {380, 100});
+    Frames(1);
+    EXPECT_EQ(Pad().Output, Vec3(0));
+}
+
+TEST_F(TouchPadDrag, TracksItsFingerByIdWhenAnEarlierFingerLifts) {
+    // The boost finger goes down first and lifts while the pad finger steers: the touch list
+    // shifts, and looking the pad finger up by list place would freeze the drag (ids 0, 1) or
+    // follow the boost finger (ids 1, 0).
+    struct Case {
+        int boostId, padId;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 0}, Case{4, 9}}) {
+        Input::QueueTouchDown(c.boostId, kOffPad);
+        Frames(1);
+        Input::QueueTouchDown(c.padId, kOnPad);
+        Frames(1);
+        ASSERT_EQ(Pad().PointerId(), c.padId);
+        Input::QueueTouchUp(c.boostId);
+        Frames(1);
+        Input::QueueTouchMove(c.padId, {140, 320});
+        Frames(1);
+        ASSERT_EQ(Input::TouchCount(), 1);
+        EXPECT_NEAR(Pad().Output.x, 60 * 40 / 800.0f, 1e-5f) << "boost " << c.boostId << ", pad " << c.padId;
+        EXPECT_NEAR(Pad().Output.y, 60 * 20 / 600.0f, 1e-5f) << "boost " << c.boostId << ", pad " << c.padId;
+        Input::QueueTouchUp(c.padId);
+        Frames(1);
+    }
+}
+
+TEST_F(TouchPadDrag, DisablingEndsTheDrag) {
+    Input::QueueTouchDown(0, kOnPad);
+    Input::QueueTouchMove(0, {150, 300});
+    Frames(1);
+    Input::QueueTouchMove(0, {200, 300});
+    Frames(1);
+    ASSERT_GT(Pad().Output.x, 0);
+    Pad().SetEnabled(false);
+    EXPECT_EQ(Pad().Output, Vec3(0));
+    EXPECT_FALSE(Pad().IsDragging());
+}
+
+}  // namespace
+}  // namespace tftest
