@@ -88,12 +88,12 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.windowWidth = w;
             o.windowHeight = h;
         } else if (a == "--capture") {
-            const std::string& spec = value();
-            const auto at = spec.rfind('@');
-            if (at == std::string::npos || at == 0) throw UsageError("--capture: \"" + spec + "\" is not FILE@FRAME");
-            const long frame = Number<long>(a, spec.substr(at + 1));
+            const std::string& request = value();
+            const auto at = request.rfind('@');
+            if (at == std::string::npos || at == 0) throw UsageError("--capture: \"" + request + "\" is not FILE@FRAME");
+            const long frame = Number<long>(a, request.substr(at + 1));
             if (frame < 1) throw UsageError("--capture: the frame must be 1 or more");
-            o.captures.push_back({spec.substr(0, at), frame});
+            o.captures.push_back({request.substr(0, at), frame});
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {
