@@ -1,5 +1,3 @@
-include(${CMAKE_CURRENT_LIST_DIR}/gl_env.cmake)
-
 tidefang_test(NAME render
   SOURCES platform/render/RendererTest.cpp platform/render/ArtKitTest.cpp
   LINK tf_render SDL2::SDL2)

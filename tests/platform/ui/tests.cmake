@@ -8,3 +8,4 @@ tidefang_test(NAME ui
 tidefang_test(NAME ui_capture
   SOURCES platform/ui/UiCaptureTest.cpp
   LINK tf_ui tf_render)
+tidefang_gl_test_env(ui_capture)

@@ -1,5 +1,3 @@
-include(${CMAKE_CURRENT_LIST_DIR}/../../platform/render/gl_env.cmake)
-
 tidefang_test(NAME player_look
   SOURCES player/look/EnvironmentLookTest.cpp
   LINK tidefang_game tf_render)
