@@ -74,15 +74,13 @@ std::shared_ptr<ServerData> ServerData::Asset(const std::string& name) {
 
 void tf::Codec<std::shared_ptr<ServerData>>::Read(const Json& j, std::shared_ptr<ServerData>& data,
                                                   const ReadContext&) {
-    if (j.is_null()) {
+    const auto name = tf::ReadAssetName(j, "data", "a data");
+    if (!name) {
         data.reset();
         return;
     }
-    constexpr std::string_view prefix = "data:";
-    if (!j.is_string() || !j.get_ref<const std::string&>().starts_with(prefix))
-        throw FieldError{"", "must be a data asset (\"data:Name\")"};
     try {
-        data = ServerData::Asset(j.get<std::string>().substr(prefix.size()));
+        data = ServerData::Asset(*name);
     } catch (const SceneError& e) {
         throw FieldError{"", std::string("data asset: ") + e.what()};
     }

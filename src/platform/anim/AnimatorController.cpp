@@ -374,15 +374,13 @@ void AnimatorController::ClearCache() {
 }
 
 void Codec<AnimatorControllerPtr>::Read(const Json& j, AnimatorControllerPtr& controller, const ReadContext&) {
-    if (j.is_null()) {
+    const auto name = ReadAssetName(j, "animator", "an animator");
+    if (!name) {
         controller.reset();
         return;
     }
-    constexpr std::string_view prefix = "animator:";
-    if (!j.is_string() || !j.get_ref<const std::string&>().starts_with(prefix))
-        throw FieldError{"", "must be an animator asset (\"animator:Name\")"};
     try {
-        controller = AnimatorController::Load(std::string_view(j.get_ref<const std::string&>()).substr(prefix.size()));
+        controller = AnimatorController::Load(*name);
     } catch (const AnimAssetError& e) {
         throw FieldError{"", e.what()};
     }

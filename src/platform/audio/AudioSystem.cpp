@@ -16,16 +16,13 @@ namespace tf {
 // Scene-file clips -------------------------------------------------------------------------------
 
 void Codec<AudioClipPtr>::Read(const Json& j, AudioClipPtr& clip, const ReadContext&) {
-    if (j.is_null()) {
+    const auto name = ReadAssetName(j, "clip", "an audio clip");
+    if (!name) {
         clip.reset();
         return;
     }
-    constexpr std::string_view prefix = "clip:";
-    if (!j.is_string() || !j.get_ref<const std::string&>().starts_with(prefix))
-        throw FieldError{"", "must be an audio clip asset (\"clip:Name\")"};
-    const std::string name = j.get<std::string>().substr(prefix.size());
-    AudioClipPtr found = AudioClips::Get(name);
-    if (!found) throw FieldError{"", "unknown audio clip \"" + name + "\""};
+    AudioClipPtr found = AudioClips::Get(*name);
+    if (!found) throw FieldError{"", "unknown audio clip \"" + *name + "\""};
     clip = std::move(found);
 }
 

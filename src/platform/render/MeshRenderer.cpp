@@ -9,16 +9,13 @@
 namespace tf {
 
 void Codec<MeshPtr>::Read(const Json& j, MeshPtr& mesh, const ReadContext&) {
-    if (j.is_null()) {
+    const auto name = ReadAssetName(j, "mesh", "a mesh");
+    if (!name) {
         mesh.reset();
         return;
     }
-    constexpr std::string_view prefix = "mesh:";
-    if (!j.is_string() || !j.get_ref<const std::string&>().starts_with(prefix))
-        throw FieldError{"", "must be a mesh asset (\"mesh:Name\")"};
-    const std::string name = j.get<std::string>().substr(prefix.size());
-    MeshPtr found = MeshCatalogue::Find(name);
-    if (!found) throw FieldError{"", "unknown mesh \"" + name + "\""};
+    MeshPtr found = MeshCatalogue::Find(*name);
+    if (!found) throw FieldError{"", "unknown mesh \"" + *name + "\""};
     mesh = std::move(found);
 }
 

@@ -50,6 +50,14 @@ std::string RefText(const SceneObject& o, std::string_view part) {
 
 }  // namespace detail
 
+std::optional<std::string> ReadAssetName(const Json& j, std::string_view kind, std::string_view what) {
+    if (j.is_null()) return std::nullopt;
+    const std::string prefix = std::string(kind) + ":";
+    if (!j.is_string() || !j.get_ref<const std::string&>().starts_with(prefix))
+        throw FieldError{"", "must be " + std::string(what) + " asset (\"" + prefix + "Name\")"};
+    return j.get_ref<const std::string&>().substr(prefix.size());
+}
+
 void Codec<Color>::Read(const Json& j, Color& c, const ReadContext&) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))
         throw FieldError{"", "must be an array of 3 or 4 numbers (r, g, b, a in 0..1)"};

@@ -275,6 +275,10 @@ Component* FindComponentByTypeName(SceneObject& o, std::string_view typeName);
 std::string RefText(const SceneObject& o, std::string_view part = {});
 }  // namespace detail
 
+/// The name in an asset reference "kind:Name"; nothing for null. Anything else throws FieldError
+/// saying it must be `what` (e.g. "an audio clip") asset.
+std::optional<std::string> ReadAssetName(const Json& j, std::string_view kind, std::string_view what);
+
 template <>
 struct Codec<bool> {
     static std::string Kind() { return "bool"; }

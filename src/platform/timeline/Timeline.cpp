@@ -252,15 +252,13 @@ void Timeline::ClearCache() {
 }
 
 void Codec<TimelinePtr>::Read(const Json& j, TimelinePtr& timeline, const ReadContext&) {
-    if (j.is_null()) {
+    const auto name = ReadAssetName(j, "timeline", "a timeline");
+    if (!name) {
         timeline.reset();
         return;
     }
-    constexpr std::string_view prefix = "timeline:";
-    if (!j.is_string() || !j.get_ref<const std::string&>().starts_with(prefix))
-        throw FieldError{"", "must be a timeline asset (\"timeline:Name\")"};
     try {
-        timeline = Timeline::Load(std::string_view(j.get_ref<const std::string&>()).substr(prefix.size()));
+        timeline = Timeline::Load(*name);
     } catch (const TimelineAssetError& e) {
         throw FieldError{"", e.what()};
     }
