@@ -10,6 +10,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
+#include "platform/scene/JsonAsset.h"
 
 namespace tf {
 
@@ -320,58 +321,18 @@ int AnimatorController::FindState(std::string_view name) const {
 // Loading and the per-run cache ------------------------------------------------------------------
 
 namespace {
-struct Cache {
-    std::mutex mutex;
-    unsigned long runId = 0;
-    std::map<std::string, AnimatorControllerPtr, std::less<>> byName;
-};
-Cache& TheCache() {
-    static Cache cache;
+JsonAssetCache<AnimatorController>& TheCache() {
+    static JsonAssetCache<AnimatorController> cache;
     return cache;
-}
-
-bool IsAssetName(std::string_view name) {
-    if (name.empty() || name.size() > 64) return false;
-    return std::all_of(name.begin(), name.end(), [](char ch) {
-        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
-    });
 }
 }  // namespace
 
 AnimatorControllerPtr AnimatorController::Load(std::string_view name) {
-    // Names become file names: only plain names, so no asset can reach outside its folder.
-    if (!IsAssetName(name)) throw AnimAssetError("", "\"" + std::string(name) + "\" is not an asset name");
-    Cache& cache = TheCache();
-    std::lock_guard lock(cache.mutex);
-    const unsigned long run = Runtime::Exists() ? Runtime::Current().RunId() : 0;
-    if (run != cache.runId) {
-        cache.byName.clear();
-        cache.runId = run;
-    }
-    if (auto it = cache.byName.find(name); it != cache.byName.end()) return it->second;
-
-    const auto file = Settings::AssetsDir() / "animators" / (std::string(name) + ".json");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AnimAssetError("", "no animator asset \"" + std::string(name) + "\"");
-    std::stringstream text;
-    text << in.rdbuf();
-    const Json asset = Json::parse(text.str(), nullptr, false);
-    if (asset.is_discarded()) throw AnimAssetError("", "animators/" + std::string(name) + ".json is not valid JSON");
-    AnimatorControllerPtr controller;
-    try {
-        controller = Parse(asset, std::string(name));
-    } catch (const AnimAssetError& e) {
-        throw AnimAssetError("", "animators/" + std::string(name) + ".json: " + e.what());
-    }
-    cache.byName.emplace(std::string(name), controller);
-    return controller;
+    return TheCache().Load<AnimAssetError>("animators", "animator", name, &AnimatorController::Parse,
+                                          [](const std::string& message) { return AnimAssetError("", message); });
 }
 
-void AnimatorController::ClearCache() {
-    Cache& cache = TheCache();
-    std::lock_guard lock(cache.mutex);
-    cache.byName.clear();
-}
+void AnimatorController::ClearCache() { TheCache().Clear(); }
 
 void Codec<AnimatorControllerPtr>::Read(const Json& j, AnimatorControllerPtr& controller, const ReadContext&) {
     const auto name = ReadAssetName(j, "animator", "an animator");

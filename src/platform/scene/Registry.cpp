@@ -1,5 +1,6 @@
 #include "platform/scene/Registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -49,6 +50,13 @@ std::string RefText(const SceneObject& o, std::string_view part) {
 }
 
 }  // namespace detail
+
+bool IsAssetName(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    return std::all_of(name.begin(), name.end(), [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
+    });
+}
 
 std::optional<std::string> ReadAssetName(const Json& j, std::string_view kind, std::string_view what) {
     if (j.is_null()) return std::nullopt;

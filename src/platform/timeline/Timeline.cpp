@@ -9,6 +9,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
+#include "platform/scene/JsonAsset.h"
 
 namespace tf {
 
@@ -200,56 +201,18 @@ const TimelineTrack* Timeline::FindTrack(std::string_view name) const {
 // Loading and the per-run cache ------------------------------------------------------------------
 
 namespace {
-struct Cache {
-    std::mutex mutex;
-    unsigned long runId = 0;
-    std::map<std::string, TimelinePtr, std::less<>> byName;
-};
-Cache& TheCache() {
-    static Cache cache;
+JsonAssetCache<Timeline>& TheCache() {
+    static JsonAssetCache<Timeline> cache;
     return cache;
-}
-bool IsAssetName(std::string_view name) {
-    if (name.empty() || name.size() > 64) return false;
-    return std::all_of(name.begin(), name.end(), [](char ch) {
-        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
-    });
 }
 }  // namespace
 
 TimelinePtr Timeline::Load(std::string_view name) {
-    // Names become file names: only plain names, so no asset can reach outside its folder.
-    if (!IsAssetName(name)) throw TimelineAssetError("\"" + std::string(name) + "\" is not an asset name");
-    Cache& cache = TheCache();
-    std::lock_guard lock(cache.mutex);
-    const unsigned long run = Runtime::Exists() ? Runtime::Current().RunId() : 0;
-    if (run != cache.runId) {
-        cache.byName.clear();
-        cache.runId = run;
-    }
-    if (auto it = cache.byName.find(name); it != cache.byName.end()) return it->second;
-    const std::string label = "timelines/" + std::string(name) + ".json";
-    std::ifstream in(Settings::AssetsDir() / "timelines" / (std::string(name) + ".json"), std::ios::binary);
-    if (!in) throw TimelineAssetError("no timeline asset \"" + std::string(name) + "\"");
-    std::stringstream text;
-    text << in.rdbuf();
-    const Json asset = Json::parse(text.str(), nullptr, false);
-    if (asset.is_discarded()) throw TimelineAssetError(label + " is not valid JSON");
-    TimelinePtr timeline;
-    try {
-        timeline = Parse(asset, std::string(name));
-    } catch (const TimelineAssetError& e) {
-        throw TimelineAssetError(label + ": " + e.what());
-    }
-    cache.byName.emplace(std::string(name), timeline);
-    return timeline;
+    return TheCache().Load<TimelineAssetError>("timelines", "timeline", name, &Timeline::Parse,
+                                          [](const std::string& message) { return TimelineAssetError(message); });
 }
 
-void Timeline::ClearCache() {
-    Cache& cache = TheCache();
-    std::lock_guard lock(cache.mutex);
-    cache.byName.clear();
-}
+void Timeline::ClearCache() { TheCache().Clear(); }
 
 void Codec<TimelinePtr>::Read(const Json& j, TimelinePtr& timeline, const ReadContext&) {
     const auto name = ReadAssetName(j, "timeline", "a timeline");

@@ -1,0 +1,68 @@
+#pragma once
+// Assets of one kind kept as JSON files in assets/<folder>/<Name>.json: each is parsed once per
+// run of the runtime and shared by every user (animator state machines, timelines, ...).
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
+#include "platform/scene/Registry.h"
+
+namespace tf {
+
+/// Letters, digits, '_' and '-', at most 64: names become file names, so no asset can reach
+/// outside its folder.
+bool IsAssetName(std::string_view name);
+
+template <class T>
+class JsonAssetCache {
+public:
+    /// The asset `name` of `folder`, made by `parse(json, name)` on first use in this run.
+    /// `Error` is the kind's exception: `makeError(message)` builds it for a bad name, a missing
+    /// or malformed file, and (prefixed with the file) for an `Error` that `parse` throws.
+    template <class Error, class Parse, class MakeError>
+    std::shared_ptr<const T> Load(std::string_view folder, std::string_view what, std::string_view name, Parse&& parse,
+                                  MakeError&& makeError) {
+        if (!IsAssetName(name)) throw makeError("\"" + std::string(name) + "\" is not an asset name");
+        std::lock_guard lock(m_Mutex);
+        const unsigned long run = Runtime::Exists() ? Runtime::Current().RunId() : 0;
+        if (run != m_RunId) {
+            m_ByName.clear();
+            m_RunId = run;
+        }
+        if (auto it = m_ByName.find(name); it != m_ByName.end()) return it->second;
+        const std::string label = std::string(folder) + "/" + std::string(name) + ".json";
+        std::ifstream in(Settings::AssetsDir() / label, std::ios::binary);
+        if (!in) throw makeError("no " + std::string(what) + " asset \"" + std::string(name) + "\"");
+        std::stringstream text;
+        text << in.rdbuf();
+        const Json asset = Json::parse(text.str(), nullptr, false);
+        if (asset.is_discarded()) throw makeError(label + " is not valid JSON");
+        std::shared_ptr<const T> made;
+        try {
+            made = parse(asset, std::string(name));
+        } catch (const Error& e) {
+            throw makeError(label + ": " + e.what());
+        }
+        m_ByName.emplace(std::string(name), made);
+        return made;
+    }
+
+    void Clear() {
+        std::lock_guard lock(m_Mutex);
+        m_ByName.clear();
+    }
+
+private:
+    std::mutex m_Mutex;
+    unsigned long m_RunId = 0;
+    std::map<std::string, std::shared_ptr<const T>, std::less<>> m_ByName;
+};
+
+}  // namespace tf
