@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "foundation/DataEncryption.h"
-#include "foundation/GameComponents.h"
+#include "app/register/GameRegistration.h"
 #include "platform/android/AndroidBridge.h"
 #include "platform/android/AndroidDesktop.h"
 #include "platform/ads/AdOverlay.h"

@@ -5,7 +5,16 @@ add_library(tidefang_app STATIC
   src/app/PrefsCommand.cpp
   src/app/ProgressCommand.cpp
   src/app/Runner.cpp
-  src/app/ToolArgs.cpp)
+  src/app/ToolArgs.cpp
+  src/app/register/GameRegistration.cpp
+  src/app/register/Foundation.cpp
+  src/app/register/Audio.cpp
+  src/app/register/Creatures.cpp
+  src/app/register/Player.cpp
+  src/app/register/Frontend.cpp
+  src/app/register/Monetization.cpp
+  src/app/register/Gameplay.cpp
+  src/app/register/Notifications.cpp)
 target_link_libraries(tidefang_app PUBLIC tidefang_game)
 target_include_directories(tidefang_app PUBLIC src)
 tidefang_warnings(tidefang_app)

@@ -1,4 +1,2 @@
-tidefang_game_sources(foundation
-  GameComponents.cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/progress.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/android.cmake OPTIONAL)

@@ -1,0 +1,11 @@
+#include "app/register/GameRegistration.h"
+#include "audio/AddSourceInLibrary.h"
+#include "audio/AudioClipSources.h"
+#include "audio/AudioManager.h"
+#include "platform/scene/Registry.h"
+
+void RegisterAudioComponents(tf::ComponentRegistry& registry) {
+    registry.Register<AudioManager>();
+    registry.Register<AddSourceInLibrary>();
+    registry.Register<AudioClipSources>();
+}

@@ -1,0 +1,12 @@
+#include "app/register/GameRegistration.h"
+
+void RegisterGameComponents(tf::ComponentRegistry& registry) {
+    RegisterFoundationComponents(registry);
+    RegisterAudioComponents(registry);
+    RegisterCreaturesComponents(registry);
+    RegisterPlayerComponents(registry);
+    RegisterFrontendComponents(registry);
+    RegisterMonetizationComponents(registry);
+    RegisterGameplayComponents(registry);
+    RegisterNotificationsComponents(registry);
+}

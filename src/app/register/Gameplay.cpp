@@ -1,0 +1,4 @@
+#include "app/register/GameRegistration.h"
+#include "platform/scene/Registry.h"
+
+void RegisterGameplayComponents(tf::ComponentRegistry& /*registry*/) {}

@@ -1,0 +1,9 @@
+#include "app/register/GameRegistration.h"
+#include "monetization/AdComponents.h"
+#include "monetization/CheckForAPI.h"
+#include "platform/scene/Registry.h"
+
+void RegisterMonetizationComponents(tf::ComponentRegistry& registry) {
+    registry.Register<CheckForAPI>();
+    RegisterAdComponents(registry);
+}

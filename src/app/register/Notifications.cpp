@@ -1,0 +1,4 @@
+#include "app/register/GameRegistration.h"
+#include "platform/scene/Registry.h"
+
+void RegisterNotificationsComponents(tf::ComponentRegistry& /*registry*/) {}

@@ -1,0 +1,19 @@
+#include "app/register/GameRegistration.h"
+#include "platform/scene/Registry.h"
+#include "player/EnvironmentHandler.h"
+#include "player/PlayerCenterPoint.h"
+#include "player/SharkAnimHandler.h"
+#include "player/SharkMouth.h"
+#include "player/ThirdPersonOrbitCamBasic.h"
+#include "player/TouchButton.h"
+#include "player/TouchButtonFade.h"
+
+void RegisterPlayerComponents(tf::ComponentRegistry& registry) {
+    registry.Register<SharkMouth>();
+    registry.Register<SharkAnimHandler>();
+    registry.Register<PlayerCenterPoint>();
+    registry.Register<TouchButton>();
+    registry.Register<TouchButtonFade>();
+    RegisterLookComponents(registry);
+    RegisterOrbitComponents(registry);
+}
