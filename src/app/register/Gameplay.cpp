@@ -1,4 +1,15 @@
 #include "app/register/GameRegistration.h"
+#include "gameplay/GamePlayHandler.h"
+#include "gameplay/LevelModes.h"
+#include "gameplay/LevelReferences.h"
+#include "gameplay/SharkStats.h"
+#include "gameplay/UIManager.h"
 #include "platform/scene/Registry.h"
 
-void RegisterGameplayComponents(tf::ComponentRegistry& /*registry*/) {}
+void RegisterGameplayComponents(tf::ComponentRegistry& registry) {
+    registry.Register<GamePlayHandler>();
+    registry.Register<LevelModes>();
+    registry.Register<LevelReferences>();
+    registry.Register<SharkStats>();
+    registry.Register<UIManager>();
+}

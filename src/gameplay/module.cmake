@@ -1,0 +1,9 @@
+# Gameplay: the driver, level scripts, kill tally and gameplay screens.
+tidefang_game_sources(gameplay
+  GamePlayHandler.cpp
+  LevelData.cpp
+  LevelModes.cpp
+  LevelReferences.cpp
+  SharkStats.cpp
+  UIManager.cpp)
+target_link_libraries(tidefang_game PUBLIC tf_core tf_timeline tf_render tf_ui tf_hud tf_physics)
