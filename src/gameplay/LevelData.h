@@ -5,8 +5,11 @@
 
 #include <string>
 
+#include "gameplay/Species.h"
+
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/scene/Registry.h"
 #include "platform/timeline/CutscenePlayer.h"
@@ -42,4 +45,11 @@ public:
         t.Field("ObjectiveTxt", &LevelData::ObjectiveTxt);
         t.Method("LevelCompleted", &LevelData::LevelCompleted);
     }
+
+protected:
+    /// Sets `objective` on the scene's kill tally (LevelReferences), or logs that there is none.
+    void SetObjective(const SpeciesData& objective);
+    /// A copy of `marker` under `target`, at the template's own local placement so it follows
+    /// the target. Logs instead when `marker` (the setting named `setting`) is not set.
+    void AttachMarker(const tf::Ref<tf::SceneObject>& marker, const char* setting, tf::Transform& target);
 };

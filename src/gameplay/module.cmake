@@ -1,6 +1,7 @@
 # Gameplay: the driver, level scripts, kill tally and gameplay screens.
 tidefang_game_sources(gameplay
   GamePlayHandler.cpp
+  Level1Handler.cpp
   LevelData.cpp
   LevelModes.cpp
   LevelReferences.cpp

@@ -1,5 +1,6 @@
 #include "app/register/GameRegistration.h"
 #include "gameplay/GamePlayHandler.h"
+#include "gameplay/Level1Handler.h"
 #include "gameplay/LevelModes.h"
 #include "gameplay/LevelReferences.h"
 #include "gameplay/SharkStats.h"
@@ -8,6 +9,7 @@
 
 void RegisterGameplayComponents(tf::ComponentRegistry& registry) {
     registry.Register<GamePlayHandler>();
+    registry.Register<Level1Handler>();
     registry.Register<LevelModes>();
     registry.Register<LevelReferences>();
     registry.Register<SharkStats>();
