@@ -1,1 +1,2 @@
 include(${CMAKE_CURRENT_LIST_DIR}/anim.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/ai.cmake OPTIONAL)

@@ -1,4 +1,8 @@
 #include "app/register/GameRegistration.h"
+#include "creatures/BigBossAI.h"
+#include "creatures/BoatAI.h"
+#include "creatures/FishAI.h"
+#include "creatures/HumanAI.h"
 #include "creatures/ParticleSystemX.h"
 #include "creatures/TestScript.h"
 #include "creatures/TurtleAnimControll.h"
@@ -8,4 +12,8 @@ void RegisterCreaturesComponents(tf::ComponentRegistry& registry) {
     registry.Register<ParticleSystemX>();
     registry.Register<TurtleAnimControll>();
     registry.Register<TestScript>();
+    registry.Register<FishAI>();
+    registry.Register<HumanAI>();
+    registry.Register<BoatAI>();
+    registry.Register<BigBossAI>();
 }

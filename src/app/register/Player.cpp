@@ -2,6 +2,7 @@
 #include "platform/scene/Registry.h"
 #include "player/EnvironmentHandler.h"
 #include "player/PlayerCenterPoint.h"
+#include "player/PlayerMovement.h"
 #include "player/SharkAnimHandler.h"
 #include "player/SharkMouth.h"
 #include "player/ThirdPersonOrbitCamBasic.h"
@@ -12,6 +13,7 @@ void RegisterPlayerComponents(tf::ComponentRegistry& registry) {
     registry.Register<SharkMouth>();
     registry.Register<SharkAnimHandler>();
     registry.Register<PlayerCenterPoint>();
+    registry.Register<PlayerMovement>();
     registry.Register<TouchButton>();
     registry.Register<TouchButtonFade>();
     RegisterLookComponents(registry);
