@@ -1,0 +1,13 @@
+# The splash with consent, the menus, mode and level selection and the loading screen.
+tidefang_game_sources(frontend
+  LevelSelectionHandler.cpp
+  LoadingHandler.cpp
+  MainMenuHandler.cpp
+  MenuBackKey.cpp
+  MenuPanel.cpp
+  MenuSettings.cpp
+  ModeSelectionHandler.cpp
+  PrivacyPolicyBase.cpp
+  SelectionButtons.cpp
+  SplashLoading.cpp)
+target_link_libraries(tidefang_game PUBLIC tf_core tf_ui)
