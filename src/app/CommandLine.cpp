@@ -109,6 +109,7 @@ const char* UsageText() {
     return "usage: tidefang [options]\n"
            "       tidefang prefs list|get KEY [--data-dir DIR]\n"
            "       tidefang progress show|override FILE [--data-dir DIR]\n"
+           "       tidefang reminders list|deliver [--data-dir DIR]\n"
            "       tidefang navmesh bake SCENE_FILE OUT_FILE | navmesh info FILE\n"
            "\n"
            "  --headless            run without a window (tests, demos, captures)\n"

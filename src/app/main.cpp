@@ -7,6 +7,7 @@
 #include "app/NavCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/ProgressCommand.h"
+#include "app/RemindersCommand.h"
 #include "app/Runner.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "navmesh") return NavCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (!args.empty() && args[0] == "progress")
         return ProgressCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "reminders")
+        return RemindersCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     try {
         return tidefang::Run(tidefang::ParseCommandLine(args));
     } catch (const tidefang::UsageError& e) {

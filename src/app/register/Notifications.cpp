@@ -1,4 +1,5 @@
 #include "app/register/GameRegistration.h"
+#include "notifications/ReportNotifications.h"
 #include "platform/scene/Registry.h"
 
-void RegisterNotificationsComponents(tf::ComponentRegistry& /*registry*/) {}
+void RegisterNotificationsComponents(tf::ComponentRegistry& registry) { registry.Register<ReportNotifications>(); }
