@@ -1,7 +1,9 @@
 # Gameplay: the driver, level scripts, kill tally and gameplay screens.
 tidefang_game_sources(gameplay
   GamePlayHandler.cpp
+  HuntLevels.cpp
   Level1Handler.cpp
+  Level2Handler.cpp
   LevelData.cpp
   LevelModes.cpp
   LevelReferences.cpp

@@ -1,6 +1,10 @@
 #include "app/register/GameRegistration.h"
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/Level1Handler.h"
+#include "gameplay/Level2Handler.h"
+#include "gameplay/Level3Handler.h"
+#include "gameplay/Level4Handler.h"
+#include "gameplay/Level5Handler.h"
 #include "gameplay/LevelModes.h"
 #include "gameplay/LevelReferences.h"
 #include "gameplay/SharkStats.h"
@@ -10,6 +14,10 @@
 void RegisterGameplayComponents(tf::ComponentRegistry& registry) {
     registry.Register<GamePlayHandler>();
     registry.Register<Level1Handler>();
+    registry.Register<Level2Handler>();
+    registry.Register<Level3Handler>();
+    registry.Register<Level4Handler>();
+    registry.Register<Level5Handler>();
     registry.Register<LevelModes>();
     registry.Register<LevelReferences>();
     registry.Register<SharkStats>();
