@@ -370,6 +370,9 @@ void Runtime::ApplyPendingSceneChange() {
     // Background loads that are read and allowed to activate replace the scenes now.
     for (auto it = m_BackgroundLoads.begin(); it != m_BackgroundLoads.end();) {
         auto& load = *it;
+        // A fixed-step run must not depend on how fast the worker reads: once activation is
+        // allowed, the scene activates in this frame, waiting for the read if need be.
+        if (Deterministic() && load->allowActivation && load->m_Reader.valid()) load->m_Reader.wait();
         std::shared_ptr<const void> document;
         {
             std::lock_guard lock(load->m_Mutex);
