@@ -103,6 +103,7 @@ void UIManager::OnLevelComplete() {
     const GamePlayHandler* driver = GamePlayHandler::Instance();
     if (driver->IsLastLevel()) {
         if (NextLevelBtn) {
+            m_NextRebound = true;
             NextLevelBtn->RemoveAllListeners();
             NextLevelBtn->AddListener([] {
                 tf::Time::SetTimeScale(1);
@@ -126,6 +127,7 @@ void UIManager::OnLevelComplete() {
 
 void UIManager::NextBtn() {
     GenericClick();
+    if (m_NextRebound) return;
     tf::Time::SetTimeScale(1);
     GameData::Instance().CurrentMode().SelectedLevel += 1;
     SceneHandler::ChangeScene(AllScenes::_Current);

@@ -51,4 +51,8 @@ protected:
 private:
     void SetPanel(const tf::Ref<tf::SceneObject>& object, bool active);
     void ReleaseCursor();
+
+    // Set once the last level's Next action replaces NextBtn: the button's scene binding to
+    // NextBtn runs after code-added actions and must not raise the level it just reset.
+    bool m_NextRebound = false;
 };

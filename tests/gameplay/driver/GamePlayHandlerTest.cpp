@@ -8,13 +8,13 @@
 namespace tftest {
 namespace {
 
-using Opening = GameplayFixture;
+using Driver = GameplayFixture;
 
-TEST_F(Opening, ALevelWithoutCutsceneGoesStraightToPlay) {
+TEST_F(Driver, ALevelWithoutCutsceneGoesStraightToPlay) {
     Open(2, 2);
     EXPECT_EQ(ProbeLevel::Calls, (std::vector<std::string>{"l2.OnSceneLoad", "l2.OnPlayerActivate"}))
         << "the script acts before the shark is shown";
-    EXPECT_EQ(Driver().m_CurrentLevel.Get(), Find<LevelData>("l2"));
+    EXPECT_EQ(TheDriver().m_CurrentLevel.Get(), Find<LevelData>("l2"));
     EXPECT_EQ(LevelReferences::Instance()->ActivatedLevel(), Find<LevelData>("l2"));
     EXPECT_TRUE(Active("content0"));
     EXPECT_TRUE(Active("l2"));
@@ -32,7 +32,7 @@ TEST_F(Opening, ALevelWithoutCutsceneGoesStraightToPlay) {
     EXPECT_EQ(Obj("shark")->GetTransform().Position(), tf::Vec3(0)) << "no spawn point: left where it was";
 }
 
-TEST_F(Opening, TheCutscenePlaysToItsEndThenPlayStartsAtTheSpawnPoint) {
+TEST_F(Driver, TheCutscenePlaysToItsEndThenPlayStartsAtTheSpawnPoint) {
     Open(1, 1);
     EXPECT_EQ(ProbeLevel::Calls, (std::vector<std::string>{"l1.OnSceneLoad"}));
     EXPECT_TRUE(Active("cut"));
@@ -66,21 +66,21 @@ TEST_F(Opening, TheCutscenePlaysToItsEndThenPlayStartsAtTheSpawnPoint) {
     EXPECT_NEAR(shark.EulerAngles().y, 90, 1e-3f);
 }
 
-TEST_F(Opening, SkippingStartsPlayAtOnceAndTheDelayedStartNeverRuns) {
+TEST_F(Driver, SkippingStartsPlayAtOnceAndTheDelayedStartNeverRuns) {
     Open(1, 1);
     Frames(5);
-    Driver().SkipTimeLine();
+    TheDriver().SkipTimeLine();
     EXPECT_TRUE(Active("shark"));
     EXPECT_FALSE(Active("cut"));
     EXPECT_FALSE(Find<tf::CutscenePlayer>("cut")->IsPlaying());
     EXPECT_FALSE(Active("timelineCam"));
-    Driver().SkipTimeLine();  // a second press once play runs
+    TheDriver().SkipTimeLine();  // a second press once play runs
     Frames(static_cast<int>(2 * kCutsceneSeconds / kDt));
     EXPECT_EQ(ProbeLevel::Calls, (std::vector<std::string>{"l1.OnSceneLoad", "l1.OnPlayerActivate"}))
         << "play starts once per scene";
 }
 
-TEST_F(Opening, AnswersWhetherTheLevelIsTheLastAndWhetherItOpensANewOne) {
+TEST_F(Driver, AnswersWhetherTheLevelIsTheLastAndWhetherItOpensANewOne) {
     struct Case {
         int selected, unlocked;
         bool last, opensNew;
@@ -91,12 +91,12 @@ TEST_F(Opening, AnswersWhetherTheLevelIsTheLastAndWhetherItOpensANewOne) {
     for (const Case& c : cases) {
         GameData::Instance().CurrentMode().SelectedLevel = c.selected;
         GameData::Instance().CurrentMode().LevelsUnlocked = c.unlocked;
-        EXPECT_EQ(Driver().IsLastLevel(), c.last) << "level " << c.selected;
-        EXPECT_EQ(Driver().NewLevelUnlocked(), c.opensNew) << "level " << c.selected << ", unlocked " << c.unlocked;
+        EXPECT_EQ(TheDriver().IsLastLevel(), c.last) << "level " << c.selected;
+        EXPECT_EQ(TheDriver().NewLevelUnlocked(), c.opensNew) << "level " << c.selected << ", unlocked " << c.unlocked;
     }
 }
 
-TEST_F(Opening, ALevelThatCannotBeOpenedLeavesTheSceneIdleWithTwoErrorLines) {
+TEST_F(Driver, ALevelThatCannotBeOpenedLeavesTheSceneIdleWithTwoErrorLines) {
     struct Case {
         const char* what;
         int mode, level;
@@ -132,7 +132,7 @@ TEST_F(Opening, ALevelThatCannotBeOpenedLeavesTheSceneIdleWithTwoErrorLines) {
     }
 }
 
-TEST_F(Opening, AnUndecodableRecordEndsInTheGuardedBlock) {
+TEST_F(Driver, AnUndecodableRecordEndsInTheGuardedBlock) {
     tf::Prefs::SetString("GameData_DATA_KEY", "not a record");
     GameData::Unload();
     tf::LogCapture log;
@@ -144,7 +144,7 @@ TEST_F(Opening, AnUndecodableRecordEndsInTheGuardedBlock) {
     EXPECT_EQ(tf::Prefs::GetString("GameData_DATA_KEY"), "not a record") << "the stored record is left alone";
 }
 
-TEST_F(Opening, MissingReferencesLeaveItInertWithOneLine) {
+TEST_F(Driver, MissingReferencesLeaveItInertWithOneLine) {
     tf::LogCapture log;
     Write("GamePlay.json", R"({"objects": [{"id": "alone", "components": [{"type": "GamePlayHandler"}]},
                                          {"id": "screens", "components": [{"type": "UIManager"}]},

@@ -1,0 +1,3 @@
+tidefang_test(NAME gameplay_tally
+  SOURCES gameplay/tally/SharkStatsTest.cpp
+  LINK tidefang_game)
