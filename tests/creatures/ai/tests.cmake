@@ -1,0 +1,3 @@
+tidefang_test(NAME creatures_ai
+  SOURCES creatures/ai/CreaturesTest.cpp
+  LINK tidefang_app)
