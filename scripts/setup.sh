@@ -9,6 +9,7 @@ packages=(
   xvfb xauth
   libbullet-dev librecast-dev libopenal-dev
   libsqlite3-dev libssl-dev libcurl4-openssl-dev
+  libglib2.0-dev dbus-daemon
   nlohmann-json3-dev libglm-dev libtweeny-dev libcpp-httplib-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev

@@ -59,8 +59,8 @@ int RemindersCommand(const std::vector<std::string>& args, std::ostream& out, st
         out << "delivered " << delivery.delivered << ", due and still pending " << delivery.stillDue << ", waiting "
             << delivery.waiting << "\n";
         if (!delivery.serviceProblem.empty())
-            err << "reminders: " << delivery.serviceProblem << "; " << delivery.stillDue << " due reminder"
-                << (delivery.stillDue == 1 ? "" : "s") << " stay pending\n";
+            err << "reminders: " << delivery.serviceProblem << "; " << delivery.stillDue
+                << (delivery.stillDue == 1 ? " due reminder stays" : " due reminders stay") << " pending\n";
         return ReportProblems(delivery.problems, err);
     } catch (const tf::NotificationError& e) {
         err << "reminders: " << e.what() << "\n";

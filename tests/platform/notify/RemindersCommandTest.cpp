@@ -63,7 +63,7 @@ TEST_F(RemindersCommandTest, DeliverShowsTheDueOnesAndKeepsThemWithoutAService) 
     CommandRun r = Run({"deliver", "--data-dir", Dir()});
     EXPECT_EQ(r.code, 0) << "a missing service is no failure of the timer";
     EXPECT_EQ(r.out, "delivered 0, due and still pending 1, waiting 1\n");
-    EXPECT_EQ(r.err, "reminders: no notification service; 1 due reminder stay pending\n");
+    EXPECT_EQ(r.err, "reminders: no notification service; 1 due reminder stays pending\n");
 
     service.available = true;
     r = Run({"deliver", "--data-dir", Dir()}, kStart + 2 * 86400);
