@@ -89,6 +89,8 @@ int Show(const Parsed& p, std::ostream& out, std::ostream& err) {
         return 1;
     }
     try {
+        // Load, not Instance: a tool reports an unreadable record instead of setting it aside.
+        DataManagementX::DataBase<GameData>::Load();
         out << DataManagementX::DataBase<GameData>::Instance().ToJson() << "\n";
     } catch (const std::exception& e) {
         err << "progress: the stored record cannot be read: " << e.what() << "\n";

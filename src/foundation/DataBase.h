@@ -4,15 +4,18 @@
 //
 // T provides `static constexpr std::string_view FullName`, a parameterless constructor,
 // `std::string ToJson() const`, `static T FromJson(std::string_view)` and `void Validate() const`.
-// Decoding and parsing errors reach the caller as exceptions (tf::CryptoError, RecordError);
-// the shared record then stays none and the stored entry is left as it was.
+// Load() passes decoding and parsing errors to its caller (tf::CryptoError, RecordError) and
+// leaves the stored entry as it was. Instance() does not stop the game on them: the unreadable
+// entry is kept aside under another key, the player is told once, and a new record starts.
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "foundation/AndroidNativeX.h"
 #include "foundation/DataEncryption.h"
 #include "platform/core/Log.h"
+#include "platform/crypto/Crypto.h"
 #include "platform/prefs/Prefs.h"
 
 namespace DataManagementX {
@@ -26,10 +29,37 @@ public:
 template <class T>
 class DataBase {
 public:
-    /// The shared record, loaded on first use. Throws what Load() throws.
+    /// Shown when an unreadable record was set aside and a new one started.
+    static constexpr const char* RecoveredNotice =
+        "Your saved progress could not be read, so a new game begins. The old save was kept.";
+
+    /// The shared record, loaded on first use; an unreadable stored record is recovered from
+    /// (LoadOrRecover). Throws only when the cipher settings themselves are broken.
     static T& Instance() {
-        if (!m_Data) Load();
+        if (!m_Data) LoadOrRecover();
         return *m_Data;
+    }
+
+    /// Load(), except that a stored record that cannot be decoded or parsed is moved to
+    /// SetAsideKey() (never deleted), reported in the log and by one toast, and replaced by a new
+    /// saved record. The set-aside entry and the new record are committed together.
+    static void LoadOrRecover() {
+        try {
+            Load();
+        } catch (const tf::CryptoError& e) {
+            Recover(e);
+        } catch (const RecordError& e) {
+            Recover(e);
+        }
+    }
+
+    /// The first free key of "<key>_UNREADABLE", "<key>_UNREADABLE_2", ...: a second unreadable
+    /// record never overwrites the first one kept aside.
+    static std::string SetAsideKey() {
+        const std::string base = Data_Key() + "_UNREADABLE";
+        std::string key = base;
+        for (int n = 2; tf::Prefs::HasKey(key); ++n) key = base + "_" + std::to_string(n);
+        return key;
     }
 
     /// Replaces the shared record with the stored one, or creates and saves a new record when the
@@ -81,6 +111,20 @@ public:
 
 private:
     static std::string Data_Key() { return std::string(T::FullName) + "_DATA_KEY"; }
+
+    static void Recover(const std::exception& error) {
+        // With broken cipher settings every record looks unreadable: setting it aside would lose
+        // a good one, so the error stands.
+        if (!DataEncryption::ValidateSettings().empty()) throw;
+        const std::string key = Data_Key();
+        const std::string aside = SetAsideKey();
+        tf::Prefs::SetString(aside, tf::Prefs::GetString(key));
+        tf::Log::Error(key + ": the stored record cannot be read (" + error.what() + "); kept as " + aside +
+                       ", a new record starts");
+        m_Data = std::make_unique<T>();
+        Save();
+        Korvo::Utils::AndroidNativeX::ShowToast(RecoveredNotice, true);
+    }
 
     static std::unique_ptr<T> m_Data;
 };

@@ -3,6 +3,7 @@
 #include "foundation/DataEncryption.h"
 #include "foundation/GameData.h"
 #include "foundation/ProgressFixture.h"
+#include "platform/android/AndroidDesktop.h"
 #include "platform/core/Log.h"
 #include "platform/crypto/Crypto.h"
 
@@ -96,7 +97,7 @@ TEST_F(ProgressTest, RecordsRoundTripAndTheStoredTextDependsOnlyOnTheRecord) {
         for (std::size_t j = i + 1; j < stored.size(); ++j) EXPECT_NE(stored[i], stored[j]) << i << " " << j;
 }
 
-TEST_F(ProgressTest, UndecodableEntriesFailEveryUseAndStayInPlace) {
+TEST_F(ProgressTest, UndecodableEntriesFailEveryLoadAndStayInPlace) {
     const std::string notJson = DataEncryption::AESEncryption("SelectedMode=1");
     const std::string badRecord = DataEncryption::AESEncryption(R"({"SelectedMode":9})");
     std::string badPadding = NewRecordStored;
@@ -119,10 +120,9 @@ TEST_F(ProgressTest, UndecodableEntriesFailEveryUseAndStayInPlace) {
         tf::Prefs::SetString(ProgressKey, c.stored);
         tf::Prefs::Save();
         for (int attempt = 0; attempt < 2; ++attempt) {
-            EXPECT_THROW(Progress::Instance(), std::exception);
+            EXPECT_THROW(Progress::Load(), std::exception);
             EXPECT_FALSE(Progress::IsLoaded());
         }
-        EXPECT_THROW(Progress::Save(), std::exception);
         EXPECT_EQ(tf::Prefs::GetString(ProgressKey), c.stored);
         EXPECT_EQ(StoredOnDisk(), c.stored);
     }
@@ -206,8 +206,48 @@ TEST_F(ProgressTest, ARecordIsReadableOnlyWithTheKeyItWasWrittenWith) {
     Progress::Instance();
     tf::Settings::Override("progress", "key", R"("00000000000000000000000000000000")");
     NewRun();
-    EXPECT_THROW(Progress::Instance(), std::exception);
+    EXPECT_THROW(Progress::Load(), std::exception);
     EXPECT_EQ(tf::Prefs::GetString(ProgressKey), NewRecordStored);
+}
+
+TEST_F(ProgressTest, AnUnreadableRecordIsKeptAsideOnceAndANewOneStarts) {
+    auto bridge = std::make_shared<tf::AndroidDesktop>();
+    bridge->SetClock([] { return 0.0; });
+    tf::AndroidBridge::SetCurrent(bridge);
+    const std::string firstBad = "this is not base64!";
+    const std::string secondBad = DataEncryption::AESEncryption(R"({"SelectedMode":9})");
+    tf::Prefs::SetString(ProgressKey, firstBad);
+    tf::Prefs::Save();
+
+    tf::LogCapture log;
+    EXPECT_EQ(Progress::Instance(), GameData());
+    EXPECT_EQ(log.Count(tf::LogLevel::Error, "kept as GameData_DATA_KEY_UNREADABLE"), 1);
+    EXPECT_EQ(StoredOnDisk(), NewRecordStored) << "the new record is committed";
+    EXPECT_EQ(tf::PrefsStore::Open(m_Dir.Path())->GetString("GameData_DATA_KEY_UNREADABLE", ""), firstBad);
+    ASSERT_EQ(bridge->ActiveToasts().size(), 1u);
+    EXPECT_EQ(bridge->ActiveToasts()[0].text, Progress::RecoveredNotice);
+
+    // The new record reads back: nothing more is set aside or told.
+    NewRun();
+    EXPECT_EQ(Progress::Instance(), GameData());
+    EXPECT_EQ(bridge->ActiveToasts().size(), 1u);
+
+    // A later unreadable record goes beside the first one, never over it.
+    tf::Prefs::SetString(ProgressKey, secondBad);
+    NewRun();
+    Progress::Instance();
+    EXPECT_EQ(tf::Prefs::GetString("GameData_DATA_KEY_UNREADABLE"), firstBad);
+    EXPECT_EQ(tf::Prefs::GetString("GameData_DATA_KEY_UNREADABLE_2"), secondBad);
+    tf::AndroidBridge::SetCurrent(nullptr);
+}
+
+TEST_F(ProgressTest, BrokenCipherSettingsSetNothingAside) {
+    Progress::Instance();
+    tf::Settings::Override("progress", "key", R"("short")");
+    NewRun();
+    EXPECT_THROW(Progress::Instance(), tf::CryptoError);
+    EXPECT_EQ(tf::Prefs::GetString(ProgressKey), NewRecordStored);
+    EXPECT_FALSE(tf::Prefs::HasKey("GameData_DATA_KEY_UNREADABLE"));
 }
 
 }  // namespace
