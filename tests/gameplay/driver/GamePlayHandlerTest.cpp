@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "gameplay/Level1Handler.h"
+#include "gameplay/Level2Handler.h"
+#include "gameplay/Level3Handler.h"
+#include "gameplay/Level4Handler.h"
+#include "gameplay/Level5Handler.h"
 #include "gameplay/fixture/GameplayFixture.h"
 
 namespace tftest {
@@ -166,6 +171,35 @@ TEST_F(Driver, MissingReferencesLeaveItInertWithOneLine) {
     ui->OpenFailPanel();
     ui->OpenLevelComplete(0);
     EXPECT_EQ(tf::Time::TimeScale(), 0) << "the screens still stop the clock without their panels";
+}
+
+TEST_F(Driver, EveryGameplayComponentAloneWithItsDefaultsRuns) {
+    auto& r = tf::ComponentRegistry::Instance();
+    r.Register<Level1Handler>();
+    r.Register<Level2Handler>();
+    r.Register<Level3Handler>();
+    r.Register<Level4Handler>();
+    r.Register<Level5Handler>();
+    struct Case {
+        const char* type;
+        int errors;
+    };
+    const Case cases[] = {{"GamePlayHandler", 1}, {"UIManager", 1},     {"LevelReferences", 0}, {"LevelModes", 0},
+                          {"SharkStats", 0},      {"Level1Handler", 0}, {"Level2Handler", 0},   {"Level3Handler", 0},
+                          {"Level4Handler", 0},   {"Level5Handler", 0}, {"ProbeLevel", 0}};
+    for (const Case& c : cases) {
+        tf::LogCapture log;
+        Write("GamePlay.json", R"({"objects": [{"id": "alone", "components": [{"type": ")" + std::string(c.type) + R"("}]}]})");
+        runtime->LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", 1);
+        Frames(5);
+        int errors = 0;
+        for (const auto& line : log.Records())
+            if (line.level == tf::LogLevel::Error) {
+                ++errors;
+                EXPECT_NE(line.message.find("\"alone\""), std::string::npos) << c.type << ": " << line.message;
+            }
+        EXPECT_EQ(errors, c.errors) << c.type;
+    }
 }
 
 }  // namespace
