@@ -1,0 +1,3 @@
+tidefang_bench(NAME creatures
+  SOURCES creatures_bench.cpp
+  LINK tidefang_app)
