@@ -1,12 +1,20 @@
 #include "player/TouchPad.h"
 
+#include <cmath>
+
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
 void TouchPad::OnPointerDown(const tf::PointerEventData& event) {
     m_Dragging = true;
     m_ID = event.pointerId;
     m_PreviousMouse = {event.position.x, event.position.y, 0};
+    // The mouse is pointer 0: its click on the pad captures it for looking around.
+    if (mouseLook && event.pointerId == 0 && tf::Input::HasFocus()) {
+        tf::Cursor::SetLockState(tf::CursorLockMode::Locked);
+        tf::Cursor::SetVisible(false);
+    }
 }
 
 void TouchPad::OnPointerUp(const tf::PointerEventData&) { Release(); }
@@ -17,17 +25,49 @@ void TouchPad::Release() {
     m_Dragging = false;
     m_ID = -1;
     Output = tf::Vec3(0);
+    m_DesktopOutput = tf::Vec3(0);
+}
+
+tf::Vec2 TouchPad::DesktopTravel() const {
+    tf::Vec2 travel{0};
+    if (mouseLook && tf::Cursor::LockState() == tf::CursorLockMode::Locked) travel += tf::Input::MouseDelta() * mouseSensitivity;
+    if (stickLook) {
+        tf::Vec2 stick{tf::Input::GetAxis("RightStickX"), tf::Input::GetAxis("RightStickY")};
+        const float length = glm::length(stick);
+        if (length > StickDeadZone && std::isfinite(length)) {
+            // Rescaled past the dead zone, so a small push turns slowly rather than jumping.
+            stick *= std::min(1.0f, (length - StickDeadZone) / (1 - StickDeadZone)) / length;
+            travel += stick * stickSpeed * tf::Time::DeltaTime() *
+                      tf::Vec2(static_cast<float>(tf::Screen::Width()), static_cast<float>(tf::Screen::Height()));
+        }
+    }
+    return travel;
 }
 
 void TouchPad::OnUpdate() {
-    if (!m_Dragging || m_ID < 0) return;
-    const tf::Touch* touch = tf::Input::FindTouch(m_ID);
-    if (!touch || tf::Screen::Width() <= 0 || tf::Screen::Height() <= 0) return;
-    const tf::Vec2 p = touch->position;
-    pointerDelta = {p.x - m_PreviousMouse.x, p.y - m_PreviousMouse.y};
-    m_PreviousMouse = {p.x, p.y, 0};
-    Output.x = Sensitivity * pointerDelta.x / static_cast<float>(tf::Screen::Width());
-    Output.y = Sensitivity * pointerDelta.y / static_cast<float>(tf::Screen::Height());
+    if (tf::Screen::Width() <= 0 || tf::Screen::Height() <= 0) return;
+    // Last frame's mouse and stick share is not part of this frame's drag.
+    Output -= m_DesktopOutput;
+    m_DesktopOutput = tf::Vec3(0);
+    if (m_Dragging && m_ID >= 0) {
+        if (const tf::Touch* touch = tf::Input::FindTouch(m_ID)) {
+            const tf::Vec2 p = touch->position;
+            pointerDelta = {p.x - m_PreviousMouse.x, p.y - m_PreviousMouse.y};
+            m_PreviousMouse = {p.x, p.y, 0};
+            Output.x = Sensitivity * pointerDelta.x / static_cast<float>(tf::Screen::Width());
+            Output.y = Sensitivity * pointerDelta.y / static_cast<float>(tf::Screen::Height());
+        }
+    }
+    const tf::Vec2 travel = DesktopTravel();
+    m_DesktopOutput = {Sensitivity * travel.x / static_cast<float>(tf::Screen::Width()),
+                       Sensitivity * travel.y / static_cast<float>(tf::Screen::Height()), 0};
+    Output += m_DesktopOutput;
 }
 
-void TouchPad::Reflect(tf::TypeBuilder<TouchPad>& t) { t.Field("Sensitivity", &TouchPad::Sensitivity).Range(1, 100); }
+void TouchPad::Reflect(tf::TypeBuilder<TouchPad>& t) {
+    t.Field("Sensitivity", &TouchPad::Sensitivity).Range(1, 100);
+    t.Field("mouseLook", &TouchPad::mouseLook);
+    t.Field("mouseSensitivity", &TouchPad::mouseSensitivity).Range(0.05, 10);
+    t.Field("stickLook", &TouchPad::stickLook);
+    t.Field("stickSpeed", &TouchPad::stickSpeed).Range(0, 5);
+}

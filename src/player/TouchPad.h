@@ -6,6 +6,12 @@
 // The tracked finger is looked up among the current touches by its pointer id, not by its place
 // in the touch list: when an earlier finger lifts (the boost button released while steering) the
 // list shifts, and a lookup by place would freeze the drag or follow another finger.
+//
+// On a desktop the pad also takes the mouse and the gamepad's right stick, fed as drags: with
+// `mouseLook`, a mouse click on the pad captures the cursor, and while the cursor stays locked the
+// mouse's motion counts as finger travel (times `mouseSensitivity`); the game releases the cursor
+// where it releases it on a phone. With `stickLook`, full deflection of the right stick travels
+// `stickSpeed` screens per second of game time.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -17,6 +23,12 @@ class TouchPad : public tf::Component, public tf::IPointerDownHandler, public tf
 public:
     float Sensitivity = 60;  ///< 1..100: output per full screen width (or height) of finger travel
     tf::Vec3 Output{0};      ///< this frame's drag; z stays 0
+
+    bool mouseLook = false;
+    float mouseSensitivity = 1;  ///< 0.05..10: mouse travel per pixel of finger travel
+    bool stickLook = false;
+    float stickSpeed = 0.5f;     ///< 0..5: screens per second at full deflection
+    static constexpr float StickDeadZone = 0.15f;
 
     void OnPointerDown(const tf::PointerEventData& event) override;
     /// Any finger lifted from the pad ends the drag, the tracked one or not.
@@ -34,9 +46,12 @@ protected:
 
 private:
     void Release();
+    /// This frame's mouse and stick travel, in pixels.
+    tf::Vec2 DesktopTravel() const;
 
     tf::Vec2 pointerDelta{0};
     tf::Vec3 m_PreviousMouse{0};
     bool m_Dragging = false;
     int m_ID = -1;
+    tf::Vec3 m_DesktopOutput{0};  // the share of Output that came from the mouse and the stick
 };

@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace tf {
@@ -8,7 +9,7 @@ namespace tf {
 namespace {
 
 struct Event {
-    enum Kind { Down, Move, Up, Cancel, Axis, Back } kind;
+    enum Kind { Down, Move, Up, Cancel, Axis, Back, KeyDown, KeyUp, Mouse, Focus } kind;
     int finger = 0;
     Vec2 position{0};
     std::string axis;
@@ -20,6 +21,10 @@ struct InputState {
     std::vector<Event> queue;
     std::map<std::string, float, std::less<>> axes;
     bool back = false;
+    std::array<bool, KeyCount> held{}, down{}, up{};
+    std::vector<Key> keysDown;
+    Vec2 mouse{0};
+    bool focused = true, focusLost = false, focusGained = false;
     CursorLockMode lock = CursorLockMode::None;
     bool cursorVisible = true;
 };
@@ -49,6 +54,19 @@ float Input::GetAxis(std::string_view name) {
 
 bool Input::BackPressed() { return S().back; }
 
+namespace {
+size_t Slot(Key key) { return std::min(static_cast<size_t>(key), static_cast<size_t>(KeyCount - 1)); }
+}  // namespace
+
+bool Input::GetKey(Key key) { return key != Key::None && S().held[Slot(key)]; }
+bool Input::GetKeyDown(Key key) { return key != Key::None && S().down[Slot(key)]; }
+bool Input::GetKeyUp(Key key) { return key != Key::None && S().up[Slot(key)]; }
+const std::vector<Key>& Input::KeysDown() { return S().keysDown; }
+Vec2 Input::MouseDelta() { return S().mouse; }
+bool Input::HasFocus() { return S().focused; }
+bool Input::FocusLost() { return S().focusLost; }
+bool Input::FocusGained() { return S().focusGained; }
+
 void Input::QueueTouchDown(int fingerId, Vec2 position) { S().queue.push_back({Event::Down, fingerId, position, {}, 0}); }
 void Input::QueueTouchMove(int fingerId, Vec2 position) { S().queue.push_back({Event::Move, fingerId, position, {}, 0}); }
 void Input::QueueTouchUp(int fingerId, bool canceled) {
@@ -58,6 +76,12 @@ void Input::QueueAxis(std::string_view name, float value) {
     S().queue.push_back({Event::Axis, 0, {}, std::string(name), std::clamp(value, -1.0f, 1.0f)});
 }
 void Input::QueueBack() { S().queue.push_back({Event::Back, 0, {}, {}, 0}); }
+void Input::QueueKey(Key key, bool down) {
+    if (key == Key::None || static_cast<int>(key) >= KeyCount) return;
+    S().queue.push_back({down ? Event::KeyDown : Event::KeyUp, static_cast<int>(key), {}, {}, 0});
+}
+void Input::QueueMouseDelta(Vec2 delta) { S().queue.push_back({Event::Mouse, 0, delta, {}, 0}); }
+void Input::QueueFocus(bool focused) { S().queue.push_back({Event::Focus, focused ? 1 : 0, {}, {}, 0}); }
 
 void Input::BeginFrame() {
     InputState& s = S();
@@ -68,6 +92,11 @@ void Input::BeginFrame() {
         t.deltaPosition = Vec2(0);
     }
     s.back = false;
+    s.down.fill(false);
+    s.up.fill(false);
+    s.keysDown.clear();
+    s.mouse = Vec2(0);
+    s.focusLost = s.focusGained = false;
     for (const Event& e : s.queue) {
         switch (e.kind) {
             case Event::Down:
@@ -91,8 +120,39 @@ void Input::BeginFrame() {
                 break;
             case Event::Axis: s.axes[e.axis] = e.value; break;
             case Event::Back: s.back = true; break;
+            case Event::KeyDown: {
+                const auto k = static_cast<size_t>(e.finger);
+                if (s.held[k]) break;
+                s.held[k] = s.down[k] = true;
+                if (static_cast<Key>(k) == Key::Escape) s.back = true;
+                break;
+            }
+            case Event::KeyUp: {
+                const auto k = static_cast<size_t>(e.finger);
+                if (!s.held[k]) break;
+                s.held[k] = false;
+                s.up[k] = true;
+                break;
+            }
+            case Event::Mouse: s.mouse += e.position; break;
+            case Event::Focus: {
+                const bool focused = e.finger != 0;
+                if (focused == s.focused) break;
+                s.focused = focused;
+                (focused ? s.focusGained : s.focusLost) = true;
+                // Keys held when the focus goes never report their release: let them go now.
+                if (!focused)
+                    for (size_t k = 0; k < s.held.size(); ++k)
+                        if (s.held[k]) {
+                            s.held[k] = false;
+                            s.up[k] = true;
+                        }
+                break;
+            }
         }
     }
+    for (int k = 0; k < KeyCount; ++k)
+        if (s.down[static_cast<size_t>(k)]) s.keysDown.push_back(static_cast<Key>(k));
     s.queue.clear();
 }
 
@@ -102,6 +162,13 @@ void Input::Reset() {
     s.queue.clear();
     s.axes.clear();
     s.back = false;
+    s.held.fill(false);
+    s.down.fill(false);
+    s.up.fill(false);
+    s.keysDown.clear();
+    s.mouse = Vec2(0);
+    s.focused = true;
+    s.focusLost = s.focusGained = false;
 }
 
 CursorLockMode Cursor::LockState() { return S().lock; }

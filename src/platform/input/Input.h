@@ -1,15 +1,20 @@
 #pragma once
-// Input: current touches, the horizontal axis, the back key, and the cursor.
+// Input: current touches, named axes, the back key, keys (keyboard, mouse and gamepad buttons),
+// the mouse's motion while the cursor is locked, window focus, and the cursor.
 //
 // Backends (the window's events, an input script) queue events; the frame loop's input phase
 // applies them, so everything read during a frame describes that frame. Positions are pixels
 // with the origin at the bottom left and y up.
+//
+// Axes: "Horizontal" (-1..1 from the arrows, A/D or a script); the gamepad's sticks as
+// "LeftStickX", "LeftStickY", "RightStickX", "RightStickY" (-1..1, up positive).
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/input/Keys.h"
 
 namespace tf {
 
@@ -32,10 +37,26 @@ public:
     static const std::vector<Touch>& Touches();
     /// The touch with this finger id, or null.
     static const Touch* FindTouch(int fingerId);
-    /// "Horizontal": -1..1 from the arrows, A/D or a script.
+    /// A named axis (see above); 0 when nothing set it.
     static float GetAxis(std::string_view name);
-    /// True in the frame the Android back key (Escape on desktop) went down.
+    /// True in the frame the Android back key (or Escape) went down.
     static bool BackPressed();
+
+    /// The key is held down.
+    static bool GetKey(Key key);
+    /// The key went down in this frame (also when it came up again in the same frame).
+    static bool GetKeyDown(Key key);
+    /// The key came up in this frame.
+    static bool GetKeyUp(Key key);
+    /// The keys that went down in this frame, in key order.
+    static const std::vector<Key>& KeysDown();
+    /// This frame's mouse motion in pixels (y up); backends report it only while the cursor is locked.
+    static Vec2 MouseDelta();
+    /// The window has the keyboard focus (always true without a window).
+    static bool HasFocus();
+    /// True in the frame the focus went away (or came back).
+    static bool FocusLost();
+    static bool FocusGained();
 
     // Backends ------------------------------------------------------------------------------
     static void QueueTouchDown(int fingerId, Vec2 position);
@@ -44,9 +65,16 @@ public:
     /// Sets a key axis; stays until changed.
     static void QueueAxis(std::string_view name, float value);
     static void QueueBack();
+    /// A key going down or up. A down of a key already held and an up of a key not held are
+    /// ignored (key repeat, a release whose press went elsewhere). Escape going down is also
+    /// the back key.
+    static void QueueKey(Key key, bool down);
+    /// Adds to this frame's mouse motion.
+    static void QueueMouseDelta(Vec2 delta);
+    static void QueueFocus(bool focused);
     /// Applies the queued events (the frame loop's input phase).
     static void BeginFrame();
-    /// Forgets every touch, axis and queued event (tests, new runs).
+    /// Forgets every touch, axis, key and queued event; focus is back (tests, new runs).
     static void Reset();
 };
 

@@ -23,6 +23,14 @@ float Number(const json& e, const char* key, const std::string& at, const std::s
     return e[key].get<float>();
 }
 
+// An optional "frames" (1 when absent).
+int Frames(const json& e, const std::string& at, const std::string& file) {
+    if (!e.contains("frames")) return 1;
+    if (!e["frames"].is_number_integer() || e["frames"].get<long>() < 1 || e["frames"].get<long>() > 1000000)
+        throw SceneError(file, at + ".frames", "must be a number of frames (1 or more)");
+    return e["frames"].get<int>();
+}
+
 }  // namespace
 
 std::unique_ptr<InputScript> InputScript::Load(const std::filesystem::path& file) {
@@ -77,9 +85,31 @@ std::unique_ptr<InputScript> InputScript::Parse(const std::string& text, const s
             if (ev.value < -1 || ev.value > 1) throw SceneError(file, at + ".value", "must be between -1 and 1");
             allowed.insert(allowed.end(), {"axis", "value"});
         } else if (e.contains("key")) {
-            if (e["key"] != "back") throw SceneError(file, at + ".key", "must be \"back\"");
-            ev.kind = InputEvent::Kind::Back;
             allowed.push_back("key");
+            if (e["key"] == "back") {
+                ev.kind = InputEvent::Kind::Back;
+            } else {
+                const std::optional<Key> key = e["key"].is_string() ? KeyByName(e["key"].get<std::string>()) : std::nullopt;
+                if (!key)
+                    throw SceneError(file, at + ".key", "must be \"back\" or a key name (\"Space\", \"F\", \"MouseLeft\", \"PadA\", ...)");
+                ev.kind = InputEvent::Kind::Key;
+                ev.key = *key;
+                ev.frames = Frames(e, at, file);
+                allowed.push_back("frames");
+            }
+        } else if (e.contains("mouse")) {
+            const json& by = e["mouse"];
+            if (!by.is_array() || by.size() != 2 || !by[0].is_number() || !by[1].is_number())
+                throw SceneError(file, at + ".mouse", "must be [dx, dy] in pixels");
+            ev.kind = InputEvent::Kind::Mouse;
+            ev.position = {by[0].get<float>(), by[1].get<float>()};
+            ev.frames = Frames(e, at, file);
+            allowed.insert(allowed.end(), {"mouse", "frames"});
+        } else if (e.contains("focus")) {
+            if (!e["focus"].is_boolean()) throw SceneError(file, at + ".focus", "must be true or false");
+            ev.kind = InputEvent::Kind::Focus;
+            ev.value = e["focus"].get<bool>() ? 1.0f : 0.0f;
+            allowed.push_back("focus");
         } else if (e.contains("press") || e.contains("hold") || e.contains("drag")) {
             const char* key = e.contains("press") ? "press" : e.contains("hold") ? "hold" : "drag";
             if (!e[key].is_string() || e[key].get<std::string>().empty())
@@ -108,7 +138,7 @@ std::unique_ptr<InputScript> InputScript::Parse(const std::string& text, const s
             if (int(e.contains("press")) + int(e.contains("hold")) + int(e.contains("drag")) > 1)
                 throw SceneError(file, at, "must have only one of \"press\", \"hold\" and \"drag\"");
         } else {
-            throw SceneError(file, at, "must have \"touch\", \"axis\", \"key\", \"press\", \"hold\" or \"drag\"");
+            throw SceneError(file, at, "must have \"touch\", \"axis\", \"key\", \"mouse\", \"focus\", \"press\", \"hold\" or \"drag\"");
         }
         for (auto it = e.begin(); it != e.end(); ++it)
             if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
@@ -154,9 +184,19 @@ void InputScript::StepGestures(long frame) {
     std::erase_if(m_Gestures, [&](const Gesture& g) { return frame >= g.upFrame; });
 }
 
+void InputScript::StepKeysAndMouse(long frame) {
+    for (const HeldKey& k : m_Keys)
+        if (frame >= k.upFrame) Input::QueueKey(k.key, false);
+    std::erase_if(m_Keys, [&](const HeldKey& k) { return frame >= k.upFrame; });
+    for (const MouseMotion& m : m_Mouse)
+        if (frame <= m.lastFrame) Input::QueueMouseDelta(m.perFrame);
+    std::erase_if(m_Mouse, [&](const MouseMotion& m) { return frame >= m.lastFrame; });
+}
+
 void InputScript::OnInput() {
     const long frame = Time::FrameCount();
     StepGestures(frame);
+    StepKeysAndMouse(frame);
     while (m_Next < m_Events.size() && m_Events[m_Next].frame <= frame) {
         const InputEvent& e = m_Events[m_Next++];
         switch (e.kind) {
@@ -165,6 +205,17 @@ void InputScript::OnInput() {
             case InputEvent::Kind::TouchUp: Input::QueueTouchUp(e.finger); break;
             case InputEvent::Kind::Axis: Input::QueueAxis(e.axis, e.value); break;
             case InputEvent::Kind::Back: Input::QueueBack(); break;
+            case InputEvent::Kind::Key:
+                Input::QueueKey(e.key, true);
+                m_Keys.push_back({e.key, frame + e.frames});
+                break;
+            case InputEvent::Kind::Mouse: {
+                const Vec2 perFrame = e.position / static_cast<float>(e.frames);
+                Input::QueueMouseDelta(perFrame);
+                if (e.frames > 1) m_Mouse.push_back({perFrame, frame + e.frames - 1});
+                break;
+            }
+            case InputEvent::Kind::Focus: Input::QueueFocus(e.value != 0); break;
             case InputEvent::Kind::Press:
             case InputEvent::Kind::Hold:
             case InputEvent::Kind::Drag: StartGesture(e, frame); break;

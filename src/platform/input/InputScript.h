@@ -6,11 +6,18 @@
 //               {"frame": 20, "touch": "up", "id": 0},
 //               {"frame": 5, "axis": "Horizontal", "value": 1},
 //               {"frame": 30, "key": "back"},
+//               {"frame": 32, "key": "Space", "frames": 30},
+//               {"frame": 33, "key": "PadA"},
+//               {"frame": 34, "mouse": [200, -40], "frames": 10},
+//               {"frame": 35, "axis": "RightStickX", "value": 0.5},
+//               {"frame": 36, "focus": false},
 //               {"frame": 40, "press": "attackButton"},
 //               {"frame": 50, "hold": "boostButton", "frames": 30},
 //               {"frame": 60, "drag": "touchPad", "to": [120, -40], "frames": 20}]}
 // press, hold and drag name an object by id; its screen rectangle's centre is looked up in the
 // event's frame and real touches are queued there (fingers 10, 11, ... unless "id" is given).
+// A named key (keyboard, mouse or gamepad button) goes down in its frame and up `frames` later
+// (1 by default); mouse motion is spread evenly over `frames` frames (1 by default).
 
 #include <filesystem>
 #include <map>
@@ -21,6 +28,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Subsystem.h"
+#include "platform/input/Keys.h"
 
 namespace tf {
 
@@ -34,13 +42,14 @@ public:
 };
 
 struct InputEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, Axis, Back, Press, Hold, Drag } kind = Kind::TouchDown;
+    enum class Kind { TouchDown, TouchMove, TouchUp, Axis, Back, Press, Hold, Drag, Key, Mouse, Focus } kind = Kind::TouchDown;
     long frame = 0;
     int finger = -1;     ///< gestures: -1 picks the lowest free finger from 10
     Vec2 position{0};    ///< drag: the offset in pixels
     std::string axis;    ///< gestures: the object id
-    float value = 0;
-    int frames = 1;      ///< hold and drag: how many frames
+    float value = 0;     ///< focus: 1 focused, 0 not
+    int frames = 1;      ///< hold, drag, key and mouse: how many frames
+    Key key = Key::None;
 };
 
 class InputScript : public Subsystem {
@@ -60,12 +69,23 @@ private:
         long start, upFrame;  // touch down in `start`, up in `upFrame`
         bool drag;
     };
+    struct HeldKey {
+        Key key;
+        long upFrame;
+    };
+    struct MouseMotion {
+        Vec2 perFrame;
+        long lastFrame;
+    };
     void StartGesture(const InputEvent& e, long frame);
     void StepGestures(long frame);
+    void StepKeysAndMouse(long frame);
 
     std::vector<InputEvent> m_Events;  // sorted by frame, stable
     size_t m_Next = 0;
     std::vector<Gesture> m_Gestures;   // touches of press, hold and drag under way
+    std::vector<HeldKey> m_Keys;       // keys down, waiting for their up
+    std::vector<MouseMotion> m_Mouse;  // motions spread over several frames
 };
 
 }  // namespace tf

@@ -12,6 +12,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
 #include "platform/render/Billboards.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -125,6 +126,7 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderOptions& options,
     std::unique_ptr<RenderSystem> system(new RenderSystem());
     system->m_Options = options;
     system->m_Window = Window::Open(options, why);
+    if (system->m_Window) system->m_Input = std::make_unique<SdlInput>(!options.headless);
     if (system->m_Window) {
         try {
             system->m_Renderer = std::make_unique<Renderer>();
@@ -168,19 +170,6 @@ bool RenderSystem::WasDrawn(const MeshRenderer& renderer) const { return m_Rende
 
 // Input --------------------------------------------------------------------------------------------
 
-int RenderSystem::FingerSlot(long long sdlFinger, bool allocate) {
-    for (size_t i = 0; i < m_Fingers.size(); ++i)
-        if (m_Fingers[i] == sdlFinger) return static_cast<int>(i);
-    if (!allocate) return -1;
-    for (size_t i = 0; i < m_Fingers.size(); ++i)
-        if (m_Fingers[i] == -1) {
-            m_Fingers[i] = sdlFinger;
-            return static_cast<int>(i);
-        }
-    m_Fingers.push_back(sdlFinger);
-    return static_cast<int>(m_Fingers.size()) - 1;
-}
-
 void RenderSystem::ToggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(m_Window->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(m_Window->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -195,10 +184,9 @@ void RenderSystem::HandleEvents() {
     int pw, ph, ww, wh;
     m_Window->DrawableSize(pw, ph);
     m_Window->WindowSize(ww, wh);
-    const float sx = static_cast<float>(pw) / static_cast<float>(ww), sy = static_cast<float>(ph) / static_cast<float>(wh);
-    // SDL counts from the top left in points; the runtime from the bottom left in pixels.
-    auto mouse = [&](int x, int y) { return Vec2(static_cast<float>(x) * sx, static_cast<float>(ph) - static_cast<float>(y) * sy); };
-    auto finger = [&](float x, float y) { return Vec2(x * static_cast<float>(pw), (1.0f - y) * static_cast<float>(ph)); };
+    const Vec2 scale(static_cast<float>(pw) / static_cast<float>(ww), static_cast<float>(ph) / static_cast<float>(wh));
+    const Vec2 pixels(static_cast<float>(pw), static_cast<float>(ph));
+    m_Input->ApplyCursor(m_Window->window);
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -210,48 +198,15 @@ void RenderSystem::HandleEvents() {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::Quit();
             if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) m_Window->UpdateRefreshRate();
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                Input::QueueTouchDown(0, mouse(e.button.x, e.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-                Input::QueueTouchMove(0, mouse(e.motion.x, e.motion.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) Input::QueueTouchUp(0);
-            break;
-        case SDL_FINGERDOWN:
-            Input::QueueTouchDown(FingerSlot(e.tfinger.fingerId, true) + 1, finger(e.tfinger.x, e.tfinger.y));
-            break;
-        case SDL_FINGERMOTION:
-            if (const int slot = FingerSlot(e.tfinger.fingerId, false); slot >= 0)
-                Input::QueueTouchMove(slot + 1, finger(e.tfinger.x, e.tfinger.y));
-            break;
-        case SDL_FINGERUP:
-            if (const int slot = FingerSlot(e.tfinger.fingerId, false); slot >= 0) {
-                Input::QueueTouchUp(slot + 1);
-                m_Fingers[static_cast<size_t>(slot)] = -1;
-            }
-            break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool down = e.type == SDL_KEYDOWN;
-            const SDL_Scancode sc = e.key.keysym.scancode;
-            const bool wasLeft = m_Left, wasRight = m_Right;
-            if (sc == SDL_SCANCODE_LEFT || sc == SDL_SCANCODE_A) m_Left = down;
-            if (sc == SDL_SCANCODE_RIGHT || sc == SDL_SCANCODE_D) m_Right = down;
-            if (m_Left != wasLeft || m_Right != wasRight)
-                Input::QueueAxis("Horizontal", (m_Right ? 1.0f : 0.0f) - (m_Left ? 1.0f : 0.0f));
-            if (down && !e.key.repeat) {
-                if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK) Input::QueueBack();
-                if (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))) ToggleFullscreen();
-            }
+            if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+                                  (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+                ToggleFullscreen();
             break;
-        }
         default:
             break;
         }
+        m_Input->Handle(e, scale, pixels);
     }
 }
 

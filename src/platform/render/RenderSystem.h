@@ -10,9 +10,8 @@
 //   runtime.AddSubsystem(std::move(render));
 //
 // Headless runs use SDL's offscreen video driver (EGL on Mesa's software renderer) and need no
-// display. With a window: mouse is touch 0, fingers are touches 1, 2, ... (lowest free id), the
-// arrows and A/D give the "Horizontal" axis, Escape is the back key, F11 and Alt+Enter toggle
-// fullscreen, and closing the window quits the application.
+// display. The window's input is translated by SdlInput (mouse, fingers, keys, gamepads, focus);
+// F11 and Alt+Enter toggle fullscreen, and closing the window quits the application.
 
 #include <filesystem>
 #include <functional>
@@ -28,6 +27,7 @@ namespace tf {
 
 class ComponentRegistry;
 class Renderer;
+class SdlInput;
 class Window;
 
 struct CaptureRequest {
@@ -97,13 +97,11 @@ private:
     RenderSystem() = default;
     void HandleEvents();
     void ToggleFullscreen();
-    int FingerSlot(long long sdlFinger, bool allocate);
 
     std::unique_ptr<Window> m_Window;
+    std::unique_ptr<SdlInput> m_Input;
     std::unique_ptr<Renderer> m_Renderer;
     RenderOptions m_Options;
-    std::vector<long long> m_Fingers;  // SDL finger id per touch slot (index + 1), -1 when free
-    bool m_Left = false, m_Right = false;
     bool m_Rendered = false;
     std::vector<RenderOverlay> m_Overlays;
 };

@@ -2,7 +2,28 @@
 
 #include <algorithm>
 
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
 namespace tf {
+
+namespace {
+
+// Enabled buttons, for key clicks; a button leaves it when disabled, which every destroy does first.
+struct KeyClicks {
+    std::vector<Button*> enabled;
+    std::uint64_t nextSeq = 1;
+    unsigned long run = 0;
+    long frame = -1;
+};
+
+KeyClicks& Clicks() {
+    static KeyClicks k;
+    return k;
+}
+
+}  // namespace
 
 int Button::AddListener(std::function<void()> listener) {
     const int id = m_NextId++;
@@ -47,11 +68,41 @@ void Button::OnPointerUp(const PointerEventData& event) {
 
 void Button::OnPointerClick(const PointerEventData&) { Click(); }
 
-void Button::OnEnable() { ApplyTint(); }
+void Button::OnEnable() {
+    m_EnabledSeq = Clicks().nextSeq++;
+    Clicks().enabled.push_back(this);
+    ApplyTint();
+}
 
 void Button::OnDisable() {
+    std::erase(Clicks().enabled, this);
     m_Pointers.clear();
     if (Image* image = Target()) image->SetTint(Color{1, 1, 1, 1});
+}
+
+void Button::OnUpdate() {
+    if (!Input::KeysDown().empty()) ClickForKeys();
+}
+
+void Button::ClickForKeys() {
+    KeyClicks& k = Clicks();
+    const unsigned long run = Runtime::Current().RunId();
+    if (k.run == run && k.frame == Time::FrameCount()) return;
+    k.run = run;
+    k.frame = Time::FrameCount();
+    // Choose first, click after: a click may enable, disable or destroy buttons.
+    std::vector<Ref<Button>> chosen;
+    for (Key key : Input::KeysDown()) {
+        Button* front = nullptr;
+        for (Button* b : k.enabled)
+            if (b->interactable && b->IsActiveAndEnabled() && std::find(b->keys.begin(), b->keys.end(), key) != b->keys.end() &&
+                (!front || b->m_EnabledSeq > front->m_EnabledSeq))
+                front = b;
+        if (front && std::none_of(chosen.begin(), chosen.end(), [&](const Ref<Button>& r) { return r.Get() == front; }))
+            chosen.emplace_back(front);
+    }
+    for (const Ref<Button>& b : chosen)
+        if (b) b->Click();
 }
 
 Image* Button::Target() { return targetGraphic ? targetGraphic.Get() : GetComponent<Image>(); }
@@ -69,6 +120,7 @@ void Button::Reflect(TypeBuilder<Button>& t) {
     t.Field("pressedColor", &Button::pressedColor);
     t.Field("disabledColor", &Button::disabledColor);
     t.Field("onClick", &Button::onClick);
+    t.Field("keys", &Button::keys);
     t.Method("Click", &Button::Click);
 }
 

@@ -4,13 +4,20 @@
 // button that is not interactable ignores presses and clicks and shows the disabled tint.
 //
 // Scene settings: "interactable", "targetGraphic" (an Image; the object's own by default),
-// "normalColor", "pressedColor", "disabledColor", "onClick" (a SceneEvent).
+// "normalColor", "pressedColor", "disabledColor", "onClick" (a SceneEvent), "keys".
+//
+// `keys` (keyboard keys, mouse or gamepad buttons, "Escape", "PadStart") click the button when
+// one goes down while the button is active and interactable. When several such buttons bind the
+// key, only the one enabled last is clicked: the newest panel is the one in front (Escape
+// resumes from the pause panel rather than pausing again through the HUD under it).
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/input/Keys.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvents.h"
@@ -26,6 +33,7 @@ public:
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     SceneEvent onClick;
+    std::vector<Key> keys;
 
     /// Adds a click listener; returns its id for RemoveListener. Listeners run in the order added,
     /// before the scene bindings.
@@ -52,8 +60,12 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnUpdate() override;
 
 private:
+    /// Clicks, once per frame, the button in front for each bound key that went down.
+    static void ClickForKeys();
+
     Image* Target();
     void ApplyTint();
 
@@ -64,6 +76,7 @@ private:
     std::vector<Listener> m_Listeners;
     std::vector<int> m_Pointers;  // ids of the pointers held down on the button
     int m_NextId = 1;
+    std::uint64_t m_EnabledSeq = 0;
 };
 
 }  // namespace tf
