@@ -1,0 +1,3 @@
+tidefang_bench(NAME gameplay
+  SOURCES gameplay_bench.cpp
+  LINK tidefang_app)

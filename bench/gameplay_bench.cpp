@@ -1,0 +1,118 @@
+// The headless frame of each level of the shipped gameplay scene: all game logic and physics,
+// audio on the null device, no rendering, at 60 frames per second. Each level is measured in play
+// (after its intro; the tutorial during its first practice, while the clock runs), with the shark
+// cruising and every creature on its route. Reports the allocations per frame (expected: none).
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/Runner.h"
+#include "foundation/GameData.h"
+#include "gameplay/GamePlayHandler.h"
+#include "platform/ads/AdSimConfig.h"
+#include "platform/ads/AdsSystem.h"
+#include "platform/android/AndroidBridge.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/ui/Button.h"
+
+namespace {
+std::atomic<long> g_Allocations{0};
+}  // namespace
+
+// Counts every allocation of this program, so the benchmark can tell that a frame made none.
+// Out of line, so that the optimiser does not pair an inlined malloc with a sized delete.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++g_Allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++g_Allocations;
+    return std::malloc(size ? size : 1);
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// The tutorial's first practice runs the clock for 7 s (420 frames); every level is measured
+// over fewer frames than that, so each measures the same kind of frame.
+constexpr int kMeasuredFrames = 360;
+
+void BM_LevelFrame(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    tf::Log::SetEnabled(false);
+    tf::Application::ResetForRun();
+    tf::Application::SetHeadless(true);
+    tf::Random::Seed(3);
+    tf::AndroidBridge::Select("none");
+    tf::InstallAdSimulators({});
+    tidefang::RegisterAllComponents();
+    tf::Input::Reset();
+    tf::Prefs::OpenInMemory();
+    GameData::Unload();
+    GameData::Instance().CurrentMode().SelectedLevel = level;
+    GameData::Instance().CurrentMode().LevelsUnlocked = level;
+
+    tf::RuntimeOptions options;
+    options.fixedFrameDuration = 1.0f / 60.0f;
+    auto runtime = std::make_unique<tf::Runtime>(options);
+    runtime->AddSubsystem(std::make_unique<tf::PhysicsSubsystem>());
+    tf::AudioEngineSettings audio;
+    audio.device = tf::AudioDevice::Null;
+    runtime->AddSubsystem(std::make_unique<tf::AudioSystem>(audio));
+    tf::AdsSystem::Of(*runtime);
+    runtime->LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", tf::Scenes::IndexOf("GamePlay"));
+    runtime->Frame();
+    if (level == 0) {
+        // Through the first two panels to the turning practice.
+        for (const char* id : {"okBtn", "touchCtrlsBtn", "horizontalPadBtn"}) {
+            runtime->FindById(id)->GetComponent<tf::Button>()->Click();
+            runtime->Frame();
+        }
+    } else {
+        runtime->FindById("gameplay")->GetComponent<GamePlayHandler>()->SkipTimeLine();
+    }
+    // Settle: the shark has left its spawn and the first detections and route turns are behind.
+    for (int i = 0; i < 30; ++i) runtime->Frame();
+
+    const tf::Transform& shark = runtime->FindById("shark")->GetTransform();
+    const tf::Vec3 startedAt = shark.Position();
+    const long allocationsBefore = g_Allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        runtime->Frame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(g_Allocations.load() - allocationsBefore) / static_cast<double>(frames));
+    // A paused clock or a shark that never started would make this measure an idle frame.
+    if (tf::Time::TimeScale() == 0 || shark.Position() == startedAt) state.SkipWithError("the level was not in play");
+    runtime->Shutdown();
+    runtime.reset();
+    tf::Prefs::Close();
+    GameData::Unload();
+}
+BENCHMARK(BM_LevelFrame)->DenseRange(0, 4)->Iterations(kMeasuredFrames)->Repetitions(5)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,3 @@
+tidefang_test(NAME gameplay_levels
+  SOURCES gameplay/levels/LevelsTest.cpp
+  LINK tidefang_app)
