@@ -137,16 +137,17 @@ TEST_F(Driver, ALevelThatCannotBeOpenedLeavesTheSceneIdleWithTwoErrorLines) {
     }
 }
 
-TEST_F(Driver, AnUndecodableRecordEndsInTheGuardedBlock) {
+TEST_F(Driver, AnUnreadableRecordIsSetAsideAndANewGameOpensItsFirstLevel) {
     tf::Prefs::SetString("GameData_DATA_KEY", "not a record");
     GameData::Unload();
     tf::LogCapture log;
     Write("GamePlay.json", SceneText());
     runtime->LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", 1);
     Frames(1);
-    EXPECT_EQ(log.Count(tf::LogLevel::Error, "There's Something Wrong With The GamePlayHandler!!!"), 1);
-    EXPECT_FALSE(Active("shark"));
-    EXPECT_EQ(tf::Prefs::GetString("GameData_DATA_KEY"), "not a record") << "the stored record is left alone";
+    EXPECT_EQ(log.Count("There's Something Wrong"), 0);
+    EXPECT_EQ(ProbeLevel::Calls.front(), "l0.OnSceneLoad");
+    EXPECT_TRUE(Active("shark"));
+    EXPECT_EQ(tf::Prefs::GetString("GameData_DATA_KEY_UNREADABLE"), "not a record") << "the old record is kept";
 }
 
 TEST_F(Driver, MissingReferencesLeaveItInertWithOneLine) {
