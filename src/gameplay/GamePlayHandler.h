@@ -48,6 +48,8 @@ public:
     /// Hands over to the gameplay screens; `timer` is the delay in seconds before the panel.
     void LevelCompleted(float timer);
     void LevelFailed();
+    /// Play has started in this scene (the cut-scene, if any, is over).
+    bool PlayStarted() const { return m_PlayStarted; }
 
     static void Reflect(tf::TypeBuilder<GamePlayHandler>& t);
 

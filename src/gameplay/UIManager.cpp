@@ -10,6 +10,7 @@
 #include "monetization/MonetizationManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/hud/HudMarker.h"
 #include "platform/input/Input.h"
@@ -39,6 +40,16 @@ void UIManager::OnStart() {
 
 void UIManager::SetPanel(const tf::Ref<tf::SceneObject>& object, bool active) {
     if (object) object->SetActive(active);
+}
+
+void UIManager::OnUpdate() {
+    if (!tf::Input::FocusLost()) return;
+    // Only while the game runs: not in the cut-scene, and not while a panel (pause, complete,
+    // fail, a tutorial page) already holds the clock at 0.
+    const GamePlayHandler* driver = tf::FindFirst<GamePlayHandler>();
+    if (!driver || !driver->PlayStarted() || tf::Time::TimeScale() == 0) return;
+    if (!PausePanel || PausePanel->ActiveSelf()) return;
+    PauseBtn();
 }
 
 void UIManager::ReleaseCursor() {

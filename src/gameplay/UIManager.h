@@ -47,6 +47,8 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
+    /// Losing the window's focus while playing opens the pause panel.
+    void OnUpdate() override;
 
 private:
     void SetPanel(const tf::Ref<tf::SceneObject>& object, bool active);

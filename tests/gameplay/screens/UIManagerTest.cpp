@@ -139,5 +139,26 @@ TEST_F(Screens, PauseStopsTheClockAndReleasesTheCursor) {
     EXPECT_FALSE(Active("pause"));
 }
 
+TEST_F(Screens, LosingTheWindowsFocusPausesOnlyARunningGame) {
+    Open(1, 1);  // starts with the cut-scene
+    tf::Input::QueueFocus(false);
+    Frames(1);
+    EXPECT_FALSE(Active("pause")) << "not during the cut-scene";
+    tf::Input::QueueFocus(true);
+    TheDriver().SkipTimeLine();
+    Frames(1);
+    tf::Input::QueueFocus(false);
+    Frames(1);
+    EXPECT_TRUE(Active("pause"));
+    EXPECT_EQ(tf::Time::TimeScale(), 0);
+    TheScreens().ResumeBtn();
+    tf::Input::QueueFocus(true);
+    Frames(1);
+    Complete();
+    tf::Input::QueueFocus(false);
+    Frames(1);
+    EXPECT_FALSE(Active("pause")) << "not over the level-complete panel";
+}
+
 }  // namespace
 }  // namespace tftest
