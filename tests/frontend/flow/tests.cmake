@@ -1,0 +1,3 @@
+tidefang_test(NAME frontend_flow
+  SOURCES frontend/flow/FlowTest.cpp
+  LINK tidefang_app)

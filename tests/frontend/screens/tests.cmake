@@ -1,0 +1,4 @@
+tidefang_test(NAME frontend_screens
+  SOURCES frontend/screens/SplashTest.cpp frontend/screens/LoadingTest.cpp
+          frontend/screens/MainMenuTest.cpp frontend/screens/SelectionTest.cpp
+  LINK tidefang_app)
