@@ -86,8 +86,12 @@ void PhysicsSubsystem::OnSimulate(float step) {
 }
 
 void Physics::Deliver(Collider& receiverSide, Collider& other) {
-    // Refs, because a handler may destroy components of either object at once.
-    std::vector<Ref<Component>> receivers;
+    // Refs, because a handler may destroy components of either object at once. The list's storage
+    // is kept between deliveries so that steady play allocates nothing; a nested delivery (a
+    // handler that steps physics) takes a fresh one.
+    static std::vector<Ref<Component>> spare;
+    std::vector<Ref<Component>> receivers = std::move(spare);
+    receivers.clear();
     for (const auto& c : receiverSide.GetSceneObject().Components()) receivers.emplace_back(c.get());
     Ref<Collider> otherRef(&other);
     for (auto& ref : receivers) {
@@ -95,6 +99,8 @@ void Physics::Deliver(Collider& receiverSide, Collider& other) {
         if (!c || c->m_DestroyQueued || !c->IsActiveAndEnabled() || !otherRef) continue;
         c->OnTriggerEnter(other);
     }
+    receivers.clear();
+    spare = std::move(receivers);
 }
 
 PhysicsSubsystem& Physics::System() {
