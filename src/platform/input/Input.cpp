@@ -169,6 +169,8 @@ void Input::Reset() {
     s.mouse = Vec2(0);
     s.focused = true;
     s.focusLost = s.focusGained = false;
+    s.lock = CursorLockMode::None;
+    s.cursorVisible = true;
 }
 
 CursorLockMode Cursor::LockState() { return S().lock; }

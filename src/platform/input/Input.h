@@ -74,7 +74,7 @@ public:
     static void QueueFocus(bool focused);
     /// Applies the queued events (the frame loop's input phase).
     static void BeginFrame();
-    /// Forgets every touch, axis, key and queued event; focus is back (tests, new runs).
+    /// Forgets every touch, axis, key and queued event; focus is back and the cursor free (tests, new runs).
     static void Reset();
 };
 

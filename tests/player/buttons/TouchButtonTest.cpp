@@ -21,6 +21,21 @@ struct Poll {
 };
 std::ostream& operator<<(std::ostream& os, const Poll& p) { return os << "{held " << p.held << ", down " << p.down << ", up " << p.up << "}"; }
 
+// Polls a button in its own update, ordered before every other component.
+class ButtonReader : public tf::Component {
+    TF_COMPONENT(ButtonReader)
+public:
+    static constexpr int ExecutionOrder = -100;
+    TouchButton* button = nullptr;
+    bool held = false, sawUp = false;
+
+protected:
+    void OnUpdate() override {
+        held = button->GetButton();
+        sawUp = sawUp || button->GetButtonUp();
+    }
+};
+
 class TouchButtons : public UiFixture {
 protected:
     void SetUp() override {
@@ -71,6 +86,60 @@ TEST_F(TouchButtons, DisablingAHeldButtonReleasesIt) {
     EXPECT_FALSE(Button().GetButton());
     Frames(1);
     EXPECT_TRUE(Button().GetButtonUp());
+}
+
+TEST_F(TouchButtons, BoundKeysHoldTheButtonAsAFingerDoes) {
+    Button().keys = {tf::Key::Space, tf::Key::PadRightTrigger};
+    using K = tf::Key;
+    struct Step {
+        std::vector<std::pair<K, bool>> keys;
+        Poll expected;
+    } steps[] = {
+        {{{K::Space, true}}, {true, false, false}},
+        {{}, {true, true, false}},
+        {{{K::PadRightTrigger, true}}, {true, false, false}},  // a second bound key is no new press
+        {{{K::Space, false}}, {true, false, false}},           // still held by the trigger
+        {{{K::PadRightTrigger, false}}, {false, false, false}},
+        {{}, {false, false, true}},
+        {{{K::Space, true}, {K::Space, false}}, {false, false, false}},  // a tap inside one frame
+        {{}, {false, true, true}},
+        {{{K::F, true}}, {false, false, false}},  // not bound
+        {{}, {false, false, false}},
+    };
+    Frames(1);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        for (auto [key, down] : steps[i].keys) tf::Input::QueueKey(key, down);
+        Frames(1);
+        EXPECT_EQ(Read(), steps[i].expected) << "step " << i;
+    }
+
+    // Disabling lets go of a held key's press; enabled again, the key must be pressed anew.
+    tf::Input::QueueKey(K::Space, true);
+    Frames(2);
+    Button().SetEnabled(false);
+    Button().SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(Read(), (Poll{false, false, true}));
+    Frames(1);
+    EXPECT_EQ(Read(), (Poll{false, false, false}));
+    tf::Input::QueueKey(K::Space, false);
+    tf::Input::QueueKey(K::Space, true);
+    Frames(2);
+    EXPECT_EQ(Read(), (Poll{true, true, false}));
+}
+
+TEST_F(TouchButtons, AKeyPressPolledBeforeTheButtonUpdatesGivesTheSameAnswer) {
+    // The shark reads its buttons in its own update, which may run before the button's.
+    Button().keys = {tf::Key::F};
+    auto& reader = *tf::CreateObject("reader").AddComponent<ButtonReader>();
+    reader.button = &Button();
+    Frames(1);
+    tf::Input::QueueKey(tf::Key::F, true);
+    Frames(1);
+    EXPECT_TRUE(reader.held);
+    tf::Input::QueueKey(tf::Key::F, false);
+    Frames(2);
+    EXPECT_TRUE(reader.sawUp);
 }
 
 TEST_F(TouchButtons, TheFadeTintsOnlyInTheFramesAfterPressAndRelease) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Time.h"
 #include "player/orbit/OrbitFixture.h"
 
 namespace tftest {
@@ -99,6 +100,79 @@ TEST_F(TouchPadDrag, DisablingEndsTheDrag) {
     Pad().SetEnabled(false);
     EXPECT_EQ(Pad().Output, Vec3(0));
     EXPECT_FALSE(Pad().IsDragging());
+}
+
+TEST_F(TouchPadDrag, MouseMotionTurnsThePadLikeADragOnceTheClickCapturedIt) {
+    Input::QueueMouseDelta({80, 30});
+    Frames(1);
+    EXPECT_EQ(Pad().Output, Vec3(0)) << "without mouse look the mouse is only a pointer";
+    Input::QueueTouchDown(0, kOnPad);
+    Frames(1);
+    EXPECT_EQ(tf::Cursor::LockState(), tf::CursorLockMode::None);
+    Input::QueueTouchUp(0);
+    Frames(1);
+
+    Pad().mouseLook = true;
+    Input::QueueTouchDown(3, kOnPad);  // a finger captures nothing
+    Frames(1);
+    EXPECT_EQ(tf::Cursor::LockState(), tf::CursorLockMode::None);
+    Input::QueueTouchUp(3);
+    Input::QueueTouchDown(0, kOnPad);  // the mouse's click
+    Frames(1);
+    EXPECT_EQ(tf::Cursor::LockState(), tf::CursorLockMode::Locked);
+    EXPECT_FALSE(tf::Cursor::Visible());
+    Input::QueueTouchUp(0);
+    Frames(1);
+
+    Input::QueueMouseDelta({80, 30});
+    Frames(1);
+    EXPECT_NEAR(Pad().Output.x, 60 * 80 / 800.0f, 1e-5f) << "as a finger moved by the same pixels";
+    EXPECT_NEAR(Pad().Output.y, 60 * 30 / 600.0f, 1e-5f);
+    Frames(1);
+    EXPECT_EQ(Pad().Output, Vec3(0)) << "a resting mouse gives no output";
+    Pad().mouseSensitivity = 0.5f;
+    Input::QueueMouseDelta({80, 0});
+    Frames(1);
+    EXPECT_NEAR(Pad().Output.x, 60 * 40 / 800.0f, 1e-5f);
+
+    tf::Cursor::SetLockState(tf::CursorLockMode::None);  // the game released it (pause)
+    Input::QueueMouseDelta({80, 0});
+    Frames(1);
+    EXPECT_EQ(Pad().Output, Vec3(0));
+}
+
+TEST_F(TouchPadDrag, TheRightStickTurnsAtItsSpeedAndAddsToAFingerDrag) {
+    Pad().stickLook = true;
+    struct Case {
+        float x, y, timeScale;
+        Vec2 expected;  // output per frame
+    } cases[] = {
+        {1, 0, 1, {60 * 0.5f * kDt, 0}},  // half a screen per second at full deflection
+        {0, -1, 1, {0, -60 * 0.5f * kDt}},
+        {0.1f, 0.1f, 1, {0, 0}},  // inside the dead zone
+        {1, 0, 0, {0, 0}},        // paused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + " at " + std::to_string(c.timeScale));
+        tf::Time::SetTimeScale(c.timeScale);
+        Input::QueueAxis("RightStickX", c.x);
+        Input::QueueAxis("RightStickY", c.y);
+        Frames(2);
+        EXPECT_NEAR(Pad().Output.x, c.expected.x, 1e-5f);
+        EXPECT_NEAR(Pad().Output.y, c.expected.y, 1e-5f);
+    }
+    tf::Time::SetTimeScale(1);
+    Input::QueueAxis("RightStickX", 1);
+    Input::QueueAxis("RightStickY", 0);
+    Input::QueueTouchDown(3, kOnPad);
+    Frames(1);
+    Input::QueueTouchMove(3, {180, 300});
+    Frames(1);
+    EXPECT_NEAR(Pad().Output.x, 60 * 80 / 800.0f + 60 * 0.5f * kDt, 1e-5f);
+    Input::QueueAxis("RightStickX", 0);
+    Input::QueueTouchUp(3);
+    Frames(1);
+    EXPECT_EQ(Pad().Output, Vec3(0));
 }
 
 }  // namespace
