@@ -31,6 +31,6 @@ tidefang_fuzz(NAME base64
 
 tidefang_fuzz(NAME progress_record
   SOURCES platform/crypto/Aes.cpp platform/crypto/Base64.cpp platform/crypto/Ascii.cpp
-          foundation/DataEncryption.cpp foundation/GameData.cpp
-  LINK tf_core tf_prefs OpenSSL::Crypto nlohmann_json::nlohmann_json)
+          foundation/DataEncryption.cpp foundation/GameData.cpp foundation/AndroidNativeX.cpp
+  LINK tf_core tf_prefs tf_android OpenSSL::Crypto nlohmann_json::nlohmann_json)
 include(${CMAKE_CURRENT_LIST_DIR}/ads.cmake OPTIONAL)
