@@ -11,15 +11,27 @@ void TouchPad::OnPointerDown(const tf::PointerEventData& event) {
     m_ID = event.pointerId;
     m_PreviousMouse = {event.position.x, event.position.y, 0};
     // The mouse is pointer 0: its click on the pad captures it for looking around.
-    if (mouseLook && event.pointerId == 0 && tf::Input::HasFocus()) {
+    if (mouseLook && event.pointerId == 0 && tf::Input::HasFocus() && tf::Time::TimeScale() > 0) {
         tf::Cursor::SetLockState(tf::CursorLockMode::Locked);
         tf::Cursor::SetVisible(false);
+        m_CapturedCursor = true;
     }
+}
+
+void TouchPad::GiveBackCursor() {
+    if (!m_CapturedCursor) return;
+    m_CapturedCursor = false;
+    if (tf::Cursor::LockState() != tf::CursorLockMode::Locked) return;  // someone else has it now
+    tf::Cursor::SetLockState(tf::CursorLockMode::None);
+    tf::Cursor::SetVisible(true);
 }
 
 void TouchPad::OnPointerUp(const tf::PointerEventData&) { Release(); }
 
-void TouchPad::OnDisable() { Release(); }
+void TouchPad::OnDisable() {
+    Release();
+    GiveBackCursor();
+}
 
 void TouchPad::Release() {
     m_Dragging = false;
@@ -45,6 +57,8 @@ tf::Vec2 TouchPad::DesktopTravel() const {
 }
 
 void TouchPad::OnUpdate() {
+    // Every panel that stops the game (tutorial steps too) needs the pointer to be clicked.
+    if (tf::Time::TimeScale() == 0) GiveBackCursor();
     if (tf::Screen::Width() <= 0 || tf::Screen::Height() <= 0) return;
     // Last frame's mouse and stick share is not part of this frame's drag.
     Output -= m_DesktopOutput;

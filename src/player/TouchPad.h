@@ -9,8 +9,10 @@
 //
 // On a desktop the pad also takes the mouse and the gamepad's right stick, fed as drags: with
 // `mouseLook`, a mouse click on the pad captures the cursor, and while the cursor stays locked the
-// mouse's motion counts as finger travel (times `mouseSensitivity`); the game releases the cursor
-// where it releases it on a phone. With `stickLook`, full deflection of the right stick travels
+// mouse's motion counts as finger travel (times `mouseSensitivity`). The game releases the cursor
+// where it releases it on a phone; the pad also gives back a cursor it captured when the game
+// clock stops (every panel that pauses the game needs the pointer) or the pad is disabled. With
+// `stickLook`, full deflection of the right stick travels
 // `stickSpeed` screens per second of game time.
 
 #include "platform/core/Component.h"
@@ -46,6 +48,7 @@ protected:
 
 private:
     void Release();
+    void GiveBackCursor();
     /// This frame's mouse and stick travel, in pixels.
     tf::Vec2 DesktopTravel() const;
 
@@ -54,4 +57,5 @@ private:
     bool m_Dragging = false;
     int m_ID = -1;
     tf::Vec3 m_DesktopOutput{0};  // the share of Output that came from the mouse and the stick
+    bool m_CapturedCursor = false;
 };

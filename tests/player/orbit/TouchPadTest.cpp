@@ -139,6 +139,27 @@ TEST_F(TouchPadDrag, MouseMotionTurnsThePadLikeADragOnceTheClickCapturedIt) {
     Input::QueueMouseDelta({80, 0});
     Frames(1);
     EXPECT_EQ(Pad().Output, Vec3(0));
+
+    // A panel that stops the game (a tutorial step) gets the pointer back, and clicks on the pad
+    // behind it capture nothing until the game goes on.
+    Input::QueueTouchDown(0, kOnPad);
+    Frames(1);
+    Input::QueueTouchUp(0);
+    ASSERT_EQ(tf::Cursor::LockState(), tf::CursorLockMode::Locked);
+    tf::Time::SetTimeScale(0);
+    Frames(1);
+    EXPECT_EQ(tf::Cursor::LockState(), tf::CursorLockMode::None);
+    EXPECT_TRUE(tf::Cursor::Visible());
+    Input::QueueTouchDown(0, kOnPad);
+    Frames(1);
+    Input::QueueTouchUp(0);
+    EXPECT_EQ(tf::Cursor::LockState(), tf::CursorLockMode::None);
+    tf::Time::SetTimeScale(1);
+    Input::QueueTouchDown(0, kOnPad);
+    Frames(1);
+    Input::QueueTouchUp(0);
+    Pad().SetEnabled(false);
+    EXPECT_EQ(tf::Cursor::LockState(), tf::CursorLockMode::None) << "a disabled pad lets go of the mouse";
 }
 
 TEST_F(TouchPadDrag, TheRightStickTurnsAtItsSpeedAndAddsToAFingerDrag) {
