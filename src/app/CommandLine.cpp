@@ -96,6 +96,8 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.captures.push_back({request.substr(0, at), frame});
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else {
             throw UsageError(a + ": unknown option (see --help)");
         }
@@ -106,11 +108,14 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 const char* UsageText() {
-    return "usage: tidefang [options]\n"
+    return "usage: tidefang [options]              play (a window; --headless for runs without one)\n"
            "       tidefang prefs list|get KEY [--data-dir DIR]\n"
            "       tidefang progress show|override FILE [--data-dir DIR]\n"
            "       tidefang reminders list|deliver [--data-dir DIR]\n"
            "       tidefang navmesh bake SCENE_FILE OUT_FILE | navmesh info FILE\n"
+           "       tidefang schema [OUT_FILE]      the scene-file format as a JSON Schema\n"
+           "       tidefang check FILE...          validate scene and prefab files\n"
+           "       tidefang --version | --help\n"
            "\n"
            "  --headless            run without a window (tests, demos, captures)\n"
            "  --scene NAME          start in this scene of the scene list (default: the first)\n"

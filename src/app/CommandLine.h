@@ -33,6 +33,7 @@ struct RunOptions {
     };
     std::vector<Capture> captures;
     bool help = false;
+    bool version = false;
 };
 
 /// A bad argument: what() is the one-line message, naming the option.

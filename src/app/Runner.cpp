@@ -87,6 +87,10 @@ int Run(const RunOptions& o) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    if (o.version) {
+        std::printf("tidefang %s\n", tf::Application::ProjectVersion().c_str());
+        return 0;
+    }
     const bool windowed = !o.headless;
 
     if (!o.assetsDir.empty()) tf::Settings::SetAssetsDir(o.assetsDir);
