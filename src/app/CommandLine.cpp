@@ -87,6 +87,10 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             if (w < 16 || h < 16 || w > 16384 || h > 16384) throw UsageError("--window: sizes must be 16 to 16384");
             o.windowWidth = w;
             o.windowHeight = h;
+        } else if (a == "--gl") {
+            o.glApi = value();
+            if (o.glApi != "gl" && o.glApi != "gles" && o.glApi != "auto")
+                throw UsageError("--gl: must be gl, gles or auto");
         } else if (a == "--capture") {
             const std::string& request = value();
             const auto at = request.rfind('@');
@@ -128,6 +132,7 @@ const char* UsageText() {
            "  --input FILE          input script (JSON)\n"
            "  --window WxH          the window (or offscreen picture) size in pixels\n"
            "  --capture FILE@FRAME  write that frame as a PNG (repeatable)\n"
+           "  --gl gl|gles|auto     the graphics API: OpenGL 3.3, the phone's GLES 3.0, or the first that works\n"
            "  --ads FILE            the ad simulators' fill, latency and scripts (JSON)\n"
            "  --log-json FILE       every log line as JSON, one per line\n"
            "  --dump FILE           the final scene state as JSON\n"

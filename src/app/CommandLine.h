@@ -27,6 +27,7 @@ struct RunOptions {
     std::optional<int> deviceSdk;
     std::string deviceModel;
     std::optional<int> windowWidth, windowHeight;
+    std::string glApi;  ///< "gl", "gles" or empty (the render setting)
     struct Capture {
         std::string file;
         long frame = 1;

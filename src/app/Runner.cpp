@@ -160,6 +160,7 @@ int Run(const RunOptions& o) {
         render.headless = !windowed;
         if (o.windowWidth) render.width = *o.windowWidth;
         if (o.windowHeight) render.height = *o.windowHeight;
+        if (!o.glApi.empty()) render.api = o.glApi;
         for (const auto& c : o.captures) render.captures.push_back({c.file, c.frame});
         std::string error;
         auto system = tf::RenderSystem::Create(render, &error);

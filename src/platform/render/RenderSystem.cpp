@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -49,9 +50,13 @@ public:
         flags |= o.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
         if (o.fullscreen && !o.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         // OpenGL 3.3 core first; GLES 3.0 where that is what the platform has (phones).
-        const struct {
+        struct Attempt {
             int profile, major, minor;
-        } attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
+        };
+        const Attempt gl{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, gles{SDL_GL_CONTEXT_PROFILE_ES, 3, 0};
+        std::vector<Attempt> attempts;
+        if (o.api != "gles") attempts.push_back(gl);
+        if (o.api != "gl") attempts.push_back(gles);
         for (const auto& a : attempts) {
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
@@ -67,7 +72,8 @@ public:
             w->window = nullptr;
         }
         if (!w->context) {
-            error = std::string("render: no OpenGL 3.3 or GLES 3.0 context: ") + SDL_GetError();
+            const char* wanted = o.api == "gl" ? "OpenGL 3.3" : o.api == "gles" ? "GLES 3.0" : "OpenGL 3.3 or GLES 3.0";
+            error = std::string("render: no ") + wanted + " context: " + SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return nullptr;
         }
@@ -118,6 +124,11 @@ RenderOptions RenderOptions::FromSettings() {
     o.height = static_cast<int>(std::clamp<long long>(Settings::GetInt("render", "height", o.height), 1, 16384));
     o.fullscreen = Settings::GetBool("render", "fullscreen", o.fullscreen);
     o.title = Settings::GetString("render", "title", o.title);
+    o.api = Settings::GetString("render", "api", o.api);
+    if (o.api != "auto" && o.api != "gl" && o.api != "gles") {
+        Log::Error("render: setting \"api\" must be \"auto\", \"gl\" or \"gles\", not \"" + o.api + "\"; using auto");
+        o.api = "auto";
+    }
     return o;
 }
 
@@ -130,7 +141,7 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderOptions& options,
     if (system->m_Window) {
         try {
             system->m_Renderer = std::make_unique<Renderer>();
-            Log::Info("render: " + system->GpuName());
+            Log::Info("render: " + system->GpuName() + ", " + system->ApiVersion());
             return system;
         } catch (const std::runtime_error& e) {
             why = e.what();
@@ -152,6 +163,11 @@ RenderSystem::~RenderSystem() {
 std::string RenderSystem::GpuName() const {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return name ? name : "unknown";
+}
+
+std::string RenderSystem::ApiVersion() const {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version ? version : "unknown";
 }
 
 int RenderSystem::PixelWidth() const {

@@ -40,9 +40,12 @@ struct RenderOptions {
     bool headless = false;
     bool fullscreen = false;
     std::string title = "Tidefang";
+    /// "auto": OpenGL 3.3 core, else GLES 3.0; "gl" or "gles": only that one (a run on the
+    /// phone's API on the desktop).
+    std::string api = "auto";
     std::vector<CaptureRequest> captures;
 
-    /// The defaults from assets/settings/render.json ("width", "height", "fullscreen", "title").
+    /// The defaults from assets/settings/render.json ("width", "height", "fullscreen", "title", "api").
     static RenderOptions FromSettings();
 };
 
@@ -90,6 +93,8 @@ public:
     bool WasDrawn(const class MeshRenderer& renderer) const;
     /// The GL renderer string ("llvmpipe ..." on the software renderer).
     std::string GpuName() const;
+    /// The GL version string ("OpenGL ES 3.0 Mesa ..." on a GLES context).
+    std::string ApiVersion() const;
 
     static void RegisterComponents(ComponentRegistry& registry);
 
