@@ -8,6 +8,7 @@ add_library(tidefang_app STATIC
   src/app/RemindersCommand.cpp
   src/app/Runner.cpp
   src/app/ToolArgs.cpp
+  src/app/WindowState.cpp
   src/app/register/GameRegistration.cpp
   src/app/register/Foundation.cpp
   src/app/register/Audio.cpp

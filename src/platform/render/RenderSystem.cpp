@@ -32,6 +32,22 @@ public:
     SDL_GLContext context = nullptr;
     bool headless = false;
     int lastTargetFps = -2;
+    WindowPlacement windowed;  ///< the last placement outside fullscreen
+
+    void RememberWindowed() {
+        if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        WindowSize(windowed.width, windowed.height);
+    }
+
+    // A saved position counts only while some display still shows it (a monitor may be gone).
+    static bool OnSomeDisplay(int x, int y) {
+        for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayBounds(i, &r) == 0 && x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) return true;
+        }
+        return false;
+    }
 
     static std::unique_ptr<Window> Open(const RenderOptions& o, std::string& error) {
         if (o.headless) {
@@ -63,7 +79,9 @@ public:
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
             SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
             SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene draws into its own target
-            w->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
+            const bool placed = o.x && o.y && !o.headless && OnSomeDisplay(*o.x, *o.y);
+            const int x = placed ? *o.x : SDL_WINDOWPOS_CENTERED, y = placed ? *o.y : SDL_WINDOWPOS_CENTERED;
+            w->window = SDL_CreateWindow(o.title.c_str(), x, y, std::max(o.width, 1),
                                          std::max(o.height, 1), flags);
             if (!w->window) continue;
             w->context = SDL_GL_CreateContext(w->window);
@@ -78,6 +96,9 @@ public:
             return nullptr;
         }
         SDL_GL_MakeCurrent(w->window, w->context);
+        w->windowed = {0, 0, std::max(o.width, 1), std::max(o.height, 1), false};
+        SDL_GetWindowPosition(w->window, &w->windowed.x, &w->windowed.y);
+        w->RememberWindowed();
         w->UpdateRefreshRate();
         w->UpdateSwapInterval();
         return w;
@@ -186,7 +207,16 @@ bool RenderSystem::WasDrawn(const MeshRenderer& renderer) const { return m_Rende
 
 // Input --------------------------------------------------------------------------------------------
 
+std::optional<WindowPlacement> RenderSystem::Placement() const {
+    if (!m_Window || m_Window->headless) return std::nullopt;
+    m_Window->RememberWindowed();
+    WindowPlacement p = m_Window->windowed;
+    p.fullscreen = (SDL_GetWindowFlags(m_Window->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return p;
+}
+
 void RenderSystem::ToggleFullscreen() {
+    m_Window->RememberWindowed();
     const bool full = (SDL_GetWindowFlags(m_Window->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(m_Window->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
