@@ -87,6 +87,10 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             if (w < 16 || h < 16 || w > 16384 || h > 16384) throw UsageError("--window: sizes must be 16 to 16384");
             o.windowWidth = w;
             o.windowHeight = h;
+        } else if (a == "--gl") {
+            o.glApi = value();
+            if (o.glApi != "gl" && o.glApi != "gles" && o.glApi != "auto")
+                throw UsageError("--gl: must be gl, gles or auto");
         } else if (a == "--capture") {
             const std::string& request = value();
             const auto at = request.rfind('@');
@@ -96,6 +100,8 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.captures.push_back({request.substr(0, at), frame});
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else {
             throw UsageError(a + ": unknown option (see --help)");
         }
@@ -106,11 +112,14 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 const char* UsageText() {
-    return "usage: tidefang [options]\n"
+    return "usage: tidefang [options]              play (a window; --headless for runs without one)\n"
            "       tidefang prefs list|get KEY [--data-dir DIR]\n"
            "       tidefang progress show|override FILE [--data-dir DIR]\n"
            "       tidefang reminders list|deliver [--data-dir DIR]\n"
            "       tidefang navmesh bake SCENE_FILE OUT_FILE | navmesh info FILE\n"
+           "       tidefang schema [OUT_FILE]      the scene-file format as a JSON Schema\n"
+           "       tidefang check FILE...          validate scene and prefab files\n"
+           "       tidefang --version | --help\n"
            "\n"
            "  --headless            run without a window (tests, demos, captures)\n"
            "  --scene NAME          start in this scene of the scene list (default: the first)\n"
@@ -123,6 +132,7 @@ const char* UsageText() {
            "  --input FILE          input script (JSON)\n"
            "  --window WxH          the window (or offscreen picture) size in pixels\n"
            "  --capture FILE@FRAME  write that frame as a PNG (repeatable)\n"
+           "  --gl gl|gles|auto     the graphics API: OpenGL 3.3, the phone's GLES 3.0, or the first that works\n"
            "  --ads FILE            the ad simulators' fill, latency and scripts (JSON)\n"
            "  --log-json FILE       every log line as JSON, one per line\n"
            "  --dump FILE           the final scene state as JSON\n"

@@ -27,12 +27,14 @@ struct RunOptions {
     std::optional<int> deviceSdk;
     std::string deviceModel;
     std::optional<int> windowWidth, windowHeight;
+    std::string glApi;  ///< "gl", "gles" or empty (the render setting)
     struct Capture {
         std::string file;
         long frame = 1;
     };
     std::vector<Capture> captures;
     bool help = false;
+    bool version = false;
 };
 
 /// A bad argument: what() is the one-line message, naming the option.

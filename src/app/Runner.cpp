@@ -1,11 +1,13 @@
 #include "app/Runner.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "foundation/DataEncryption.h"
+#include "app/WindowState.h"
 #include "app/register/GameRegistration.h"
 #include "platform/android/AndroidBridge.h"
 #include "platform/android/AndroidDesktop.h"
@@ -52,6 +54,17 @@ void RegisterAllComponents() {
 
 namespace {
 
+volatile std::sig_atomic_t g_Terminate = 0;
+
+// SIGTERM (a session ending, `kill`) asks for a normal quit: hooks run and the store is saved.
+void InstallTerminationHandler() {
+    g_Terminate = 0;
+    struct sigaction action {};
+    action.sa_handler = [](int) { g_Terminate = 1; };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tidefang: %s\n", message.c_str());
     return 2;
@@ -83,8 +96,13 @@ private:
 }  // namespace
 
 int Run(const RunOptions& o) {
+    InstallTerminationHandler();
     if (o.help) {
         std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("tidefang %s\n", tf::Application::ProjectVersion().c_str());
         return 0;
     }
     const bool windowed = !o.headless;
@@ -151,15 +169,28 @@ int Run(const RunOptions& o) {
     // Headless runs are deterministic; a window runs on the wall clock unless --dt fixes it.
     if (o.dt || !windowed) runtimeOptions.fixedFrameDuration = o.dt.value_or(1.0f / 60.0f);
     tf::Runtime runtime(runtimeOptions);
+    tf::RenderSystem* renderSystem = nullptr;
     if (windowed || !o.captures.empty()) {
         tf::RenderOptions render = tf::RenderOptions::FromSettings();
         render.headless = !windowed;
         if (o.windowWidth) render.width = *o.windowWidth;
         if (o.windowHeight) render.height = *o.windowHeight;
+        if (!o.glApi.empty()) render.api = o.glApi;
+        if (windowed) {
+            const auto dataDir = o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
+            if (const auto placement = LoadWindowPlacement(dataDir)) {
+                render.x = placement->x;
+                render.y = placement->y;
+                if (!o.windowWidth) render.width = placement->width;
+                if (!o.windowHeight) render.height = placement->height;
+                render.fullscreen = placement->fullscreen;
+            }
+        }
         for (const auto& c : o.captures) render.captures.push_back({c.file, c.frame});
         std::string error;
         auto system = tf::RenderSystem::Create(render, &error);
         if (!system) return Fail((windowed ? "cannot open the window: " : "--capture: cannot render offscreen: ") + error);
+        renderSystem = system.get();
         system->AddOverlay({[](int w, int h) { tf::PaintUi(w, h); }, [] { tf::ReleaseUiPainter(); }});
         runtime.AddSubsystem(std::move(system));
         adOverlay = std::make_unique<tf::AdOverlay>();
@@ -192,8 +223,12 @@ int Run(const RunOptions& o) {
         if (bounded && (o.seconds ? tf::Time::Now() + 1e-9 >= *o.seconds : frame >= frames)) break;
         if (o.seconds && tf::Time::TimeScale() == 0 && frame >= 1000000) break;  // a paused game never reaches S
         runtime.Frame();
+        if (g_Terminate) tf::Application::Quit();  // SIGTERM quits as the window's close does
         if (tf::Application::IsQuitting()) break;
     }
+    if (renderSystem && windowed)
+        if (const auto placement = renderSystem->Placement())
+            SaveWindowPlacement(o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir), *placement);
     if (dumpOut) dumpOut << tf::DumpState(runtime).dump(2) << '\n';
     runtime.Shutdown();
     return 0;

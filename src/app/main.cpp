@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AuthoringCommands.h"
 #include "app/CommandLine.h"
 #include "app/NavCommand.h"
 #include "app/PrefsCommand.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     // Authoring commands: the words after the verb go to the command.
     if (!args.empty() && args[0] == "prefs") return PrefsCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (!args.empty() && args[0] == "navmesh") return NavCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "schema") return SchemaCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "check") return CheckCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (!args.empty() && args[0] == "progress")
         return ProgressCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (!args.empty() && args[0] == "reminders")

@@ -1,5 +1,6 @@
 # The app's pieces live in a library so that tests can drive the runner and the commands.
 add_library(tidefang_app STATIC
+  src/app/AuthoringCommands.cpp
   src/app/CommandLine.cpp
   src/app/NavCommand.cpp
   src/app/PrefsCommand.cpp
@@ -7,6 +8,7 @@ add_library(tidefang_app STATIC
   src/app/RemindersCommand.cpp
   src/app/Runner.cpp
   src/app/ToolArgs.cpp
+  src/app/WindowState.cpp
   src/app/register/GameRegistration.cpp
   src/app/register/Foundation.cpp
   src/app/register/Audio.cpp

@@ -92,7 +92,14 @@ bool Application::OpenURL(std::string_view url) {
     return true;
 }
 
-std::string Application::Version() { return Settings::GetString("application", "version", "1.0"); }
+#ifndef TIDEFANG_VERSION
+#define TIDEFANG_VERSION "0.0.0"
+#endif
+
+std::string Application::ProjectVersion() { return TIDEFANG_VERSION; }
+
+// The build's version unless a setting stands in for it (tests of the "newer version" path).
+std::string Application::Version() { return Settings::GetString("application", "version", TIDEFANG_VERSION); }
 
 std::string Application::PackageIdentifier() {
     return Settings::GetString("application", "packageIdentifier", "com.korvo.tidefang");

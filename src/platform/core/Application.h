@@ -25,8 +25,10 @@ public:
     /// Anything else is refused with a log line; returns whether the opener was started.
     static bool OpenURL(std::string_view url);
 
-    /// "application.version" and "application.packageIdentifier" settings.
+    /// The build's version (the project's, `tidefang --version`); the "application.version" setting
+    /// may stand in for it. The package identifier is the "application.packageIdentifier" setting.
     static std::string Version();
+    static std::string ProjectVersion();
     static std::string PackageIdentifier();
 
     /// A real check (a default network route exists) unless forced by the "application.internet"

@@ -9,6 +9,9 @@
 
 #include "platform/core/Log.h"
 
+#ifndef TIDEFANG_INSTALLED_ASSETS
+#define TIDEFANG_INSTALLED_ASSETS "share/tidefang/assets"
+#endif
 #ifndef TIDEFANG_ASSETS_DIR
 #define TIDEFANG_ASSETS_DIR "assets"
 #endif
@@ -38,6 +41,9 @@ std::filesystem::path FindAssetsDir() {
     if (!ec) {
         for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
             if (std::filesystem::exists(dir / "assets" / "scenes" / "list.json")) return dir / "assets";
+            // An installed game: PREFIX/bin/tidefang beside PREFIX/share/tidefang/assets.
+            const auto installed = dir / TIDEFANG_INSTALLED_ASSETS;
+            if (std::filesystem::exists(installed / "scenes" / "list.json")) return installed;
             if (dir == dir.parent_path()) break;
         }
     }

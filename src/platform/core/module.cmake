@@ -25,4 +25,5 @@ tidefang_module(NAME core DIR .
     input/InputScript.cpp
   DEPENDS base
   LIBS glm::glm nlohmann_json::nlohmann_json)
-target_compile_definitions(tf_core PRIVATE TIDEFANG_ASSETS_DIR="${TIDEFANG_ASSETS_DIR}")
+target_compile_definitions(tf_core PRIVATE TIDEFANG_ASSETS_DIR="${TIDEFANG_ASSETS_DIR}"
+  TIDEFANG_INSTALLED_ASSETS="${TIDEFANG_INSTALLED_ASSETS}" TIDEFANG_VERSION="${PROJECT_VERSION}")

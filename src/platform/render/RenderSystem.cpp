@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -31,6 +32,22 @@ public:
     SDL_GLContext context = nullptr;
     bool headless = false;
     int lastTargetFps = -2;
+    WindowPlacement windowed;  ///< the last placement outside fullscreen
+
+    void RememberWindowed() {
+        if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        WindowSize(windowed.width, windowed.height);
+    }
+
+    // A saved position counts only while some display still shows it (a monitor may be gone).
+    static bool OnSomeDisplay(int x, int y) {
+        for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayBounds(i, &r) == 0 && x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) return true;
+        }
+        return false;
+    }
 
     static std::unique_ptr<Window> Open(const RenderOptions& o, std::string& error) {
         if (o.headless) {
@@ -49,16 +66,22 @@ public:
         flags |= o.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
         if (o.fullscreen && !o.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         // OpenGL 3.3 core first; GLES 3.0 where that is what the platform has (phones).
-        const struct {
+        struct Attempt {
             int profile, major, minor;
-        } attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
+        };
+        const Attempt gl{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, gles{SDL_GL_CONTEXT_PROFILE_ES, 3, 0};
+        std::vector<Attempt> attempts;
+        if (o.api != "gles") attempts.push_back(gl);
+        if (o.api != "gl") attempts.push_back(gles);
         for (const auto& a : attempts) {
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
             SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
             SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene draws into its own target
-            w->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
+            const bool placed = o.x && o.y && !o.headless && OnSomeDisplay(*o.x, *o.y);
+            const int x = placed ? *o.x : SDL_WINDOWPOS_CENTERED, y = placed ? *o.y : SDL_WINDOWPOS_CENTERED;
+            w->window = SDL_CreateWindow(o.title.c_str(), x, y, std::max(o.width, 1),
                                          std::max(o.height, 1), flags);
             if (!w->window) continue;
             w->context = SDL_GL_CreateContext(w->window);
@@ -67,11 +90,15 @@ public:
             w->window = nullptr;
         }
         if (!w->context) {
-            error = std::string("render: no OpenGL 3.3 or GLES 3.0 context: ") + SDL_GetError();
+            const char* wanted = o.api == "gl" ? "OpenGL 3.3" : o.api == "gles" ? "GLES 3.0" : "OpenGL 3.3 or GLES 3.0";
+            error = std::string("render: no ") + wanted + " context: " + SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return nullptr;
         }
         SDL_GL_MakeCurrent(w->window, w->context);
+        w->windowed = {0, 0, std::max(o.width, 1), std::max(o.height, 1), false};
+        SDL_GetWindowPosition(w->window, &w->windowed.x, &w->windowed.y);
+        w->RememberWindowed();
         w->UpdateRefreshRate();
         w->UpdateSwapInterval();
         return w;
@@ -118,6 +145,11 @@ RenderOptions RenderOptions::FromSettings() {
     o.height = static_cast<int>(std::clamp<long long>(Settings::GetInt("render", "height", o.height), 1, 16384));
     o.fullscreen = Settings::GetBool("render", "fullscreen", o.fullscreen);
     o.title = Settings::GetString("render", "title", o.title);
+    o.api = Settings::GetString("render", "api", o.api);
+    if (o.api != "auto" && o.api != "gl" && o.api != "gles") {
+        Log::Error("render: setting \"api\" must be \"auto\", \"gl\" or \"gles\", not \"" + o.api + "\"; using auto");
+        o.api = "auto";
+    }
     return o;
 }
 
@@ -130,7 +162,7 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderOptions& options,
     if (system->m_Window) {
         try {
             system->m_Renderer = std::make_unique<Renderer>();
-            Log::Info("render: " + system->GpuName());
+            Log::Info("render: " + system->GpuName() + ", " + system->ApiVersion());
             return system;
         } catch (const std::runtime_error& e) {
             why = e.what();
@@ -154,6 +186,11 @@ std::string RenderSystem::GpuName() const {
     return name ? name : "unknown";
 }
 
+std::string RenderSystem::ApiVersion() const {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version ? version : "unknown";
+}
+
 int RenderSystem::PixelWidth() const {
     int w, h;
     m_Window->DrawableSize(w, h);
@@ -170,7 +207,16 @@ bool RenderSystem::WasDrawn(const MeshRenderer& renderer) const { return m_Rende
 
 // Input --------------------------------------------------------------------------------------------
 
+std::optional<WindowPlacement> RenderSystem::Placement() const {
+    if (!m_Window || m_Window->headless) return std::nullopt;
+    m_Window->RememberWindowed();
+    WindowPlacement p = m_Window->windowed;
+    p.fullscreen = (SDL_GetWindowFlags(m_Window->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return p;
+}
+
 void RenderSystem::ToggleFullscreen() {
+    m_Window->RememberWindowed();
     const bool full = (SDL_GetWindowFlags(m_Window->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(m_Window->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,10 +41,22 @@ struct RenderOptions {
     bool headless = false;
     bool fullscreen = false;
     std::string title = "Tidefang";
+    /// "auto": OpenGL 3.3 core, else GLES 3.0; "gl" or "gles": only that one (a run on the
+    /// phone's API on the desktop).
+    std::string api = "auto";
+    /// Where the window opens (points, the desktop's coordinates); centred when not given or when
+    /// no display holds that point any more.
+    std::optional<int> x, y;
     std::vector<CaptureRequest> captures;
 
-    /// The defaults from assets/settings/render.json ("width", "height", "fullscreen", "title").
+    /// The defaults from assets/settings/render.json ("width", "height", "fullscreen", "title", "api").
     static RenderOptions FromSettings();
+};
+
+/// A window's place on the desktop, to open it there again next time.
+struct WindowPlacement {
+    int x = 0, y = 0, width = 0, height = 0;  ///< points; the windowed size even while fullscreen
+    bool fullscreen = false;
 };
 
 /// Drawing of another kind over the 3D picture (the UI), with the context current.
@@ -82,6 +95,9 @@ public:
     /// Paints `overlay` every frame after the scene, in the order added; captures include it.
     void AddOverlay(RenderOverlay overlay);
 
+    /// Where the window stands now; nothing for offscreen rendering.
+    std::optional<WindowPlacement> Placement() const;
+
     /// Drawable size in pixels (high-DPI windows have more pixels than points).
     int PixelWidth() const;
     int PixelHeight() const;
@@ -90,6 +106,8 @@ public:
     bool WasDrawn(const class MeshRenderer& renderer) const;
     /// The GL renderer string ("llvmpipe ..." on the software renderer).
     std::string GpuName() const;
+    /// The GL version string ("OpenGL ES 3.0 Mesa ..." on a GLES context).
+    std::string ApiVersion() const;
 
     static void RegisterComponents(ComponentRegistry& registry);
 

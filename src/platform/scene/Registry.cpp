@@ -102,6 +102,38 @@ void CheckRange(const FieldInfo& f, const Json& value, const std::string& path) 
 
 }  // namespace
 
+Json detail::SchemaForKind(const std::string& kind) {
+    const auto numbers = [](int n) {
+        return Json{{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", n}, {"maxItems", n}};
+    };
+    if (kind == "bool") return {{"type", "boolean"}};
+    if (kind == "int") return {{"type", "integer"}};
+    if (kind == "float") return {{"type", "number"}};
+    if (kind == "string") return {{"type", "string"}};
+    if (kind == "rotation") return numbers(3);
+    if (kind.starts_with("vec") && kind.size() == 4 && kind[3] >= '2' && kind[3] <= '4') return numbers(kind[3] - '0');
+    if (kind == "color")
+        return {{"type", "array"},
+                {"items", {{"type", "number"}, {"minimum", 0}, {"maximum", 1}}},
+                {"minItems", 3},
+                {"maxItems", 4}};
+    if (kind == "object" || kind.starts_with("ref<")) {
+        const std::string what = kind == "object" ? "\"@Id\"" : "\"@Id\" or \"@Id.Type\"";
+        return {{"type", {"string", "null"}}, {"pattern", "^@"}, {"description", "a reference: " + what}};
+    }
+    if (kind == "event") {
+        const Json binding = {{"type", "object"},
+                              {"required", {"target", "method"}},
+                              {"properties", {{"target", {{"type", "string"}, {"pattern", "^@"}}},
+                                              {"method", {{"type", "string"}}},
+                                              {"arg", Json::object()}}},
+                              {"additionalProperties", false}};
+        return {{"type", "array"}, {"items", binding}};
+    }
+    // Every other kind names an asset: "kind:Name".
+    return {{"type", {"string", "null"}}, {"pattern", "^" + kind + ":"}, {"description", "a " + kind + " asset"}};
+}
+
 void FieldInfo::Read(void* owner, const Json& value, const ReadContext& ctx) const {
     if (min || max) CheckRange(*this, value, "");
     read(owner, value, ctx);

@@ -72,6 +72,7 @@ struct MethodInfo {
 struct FieldInfo {
     std::string name;
     std::string kind;
+    Json schema;  ///< JSON Schema of the value, without the range (`tidefang schema` adds it)
     Json defaultValue;
     std::optional<double> min, max;
     std::function<void(void* owner, const Json&, const ReadContext&)> read;
@@ -80,6 +81,13 @@ struct FieldInfo {
     /// Reads with the range check; throws FieldError.
     void Read(void* owner, const Json& value, const ReadContext& ctx) const;
 };
+
+namespace detail {
+/// The JSON Schema of a setting type: its codec's Schema() when it has one, else from its kind.
+template <class V>
+Json SchemaFor();
+Json SchemaForKind(const std::string& kind);
+}  // namespace detail
 
 /// Fields of a record (a plain struct inside settings) or a component.
 template <class Owner>
@@ -110,6 +118,7 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.kind = Codec<V>::Kind();
+        f.schema = detail::SchemaFor<V>();
         f.read = [member](void* owner, const Json& j, const ReadContext& ctx) {
             Codec<V>::Read(j, static_cast<Owner*>(owner)->*member, ctx);
         };
@@ -126,6 +135,7 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.kind = Codec<Value>::Kind();
+        f.schema = detail::SchemaFor<Value>();
         f.read = [set](void* owner, const Json& j, const ReadContext& ctx) {
             Value v{};
             Codec<Value>::Read(j, v, ctx);
@@ -373,6 +383,11 @@ struct Codec<Color> {
 template <NamedEnum E>
 struct Codec<E> {
     static std::string Kind() { return "enum"; }
+    static Json Schema() {
+        Json names = Json::array();
+        for (const char* n : TfEnumNames(E{})) names.push_back(n);
+        return Json{{"enum", names}};
+    }
     static void Read(const Json& j, E& v, const ReadContext&) {
         const auto names = TfEnumNames(E{});
         if (j.is_string()) {
@@ -397,6 +412,7 @@ struct Codec<E> {
 template <class V>
 struct Codec<std::vector<V>> {
     static std::string Kind() { return "list<" + Codec<V>::Kind() + ">"; }
+    static Json Schema() { return Json{{"type", "array"}, {"items", detail::SchemaFor<V>()}}; }
     static void Read(const Json& j, std::vector<V>& out, const ReadContext& ctx) {
         if (!j.is_array()) detail::ThrowType(j, "an array");
         std::vector<V> values(j.size());
@@ -465,6 +481,11 @@ template <class R>
     requires requires(RecordBuilder<R>& b) { R::Reflect(b); }
 struct Codec<R> {
     static std::string Kind() { return "record"; }
+    static Json Schema() {
+        Json properties = Json::object();
+        for (const auto& f : Fields()) properties[f.name] = f.schema;
+        return Json{{"type", "object"}, {"properties", properties}, {"additionalProperties", false}};
+    }
     static std::vector<FieldInfo>& Fields() {
         static std::vector<FieldInfo> fields = [] {
             RecordBuilder<R> b;
@@ -503,5 +524,13 @@ struct Codec<SceneEvent> {
     static void Read(const Json& j, SceneEvent& e, const ReadContext& ctx);
     static Json Write(const SceneEvent& e);
 };
+
+template <class V>
+Json detail::SchemaFor() {
+    if constexpr (requires { Codec<V>::Schema(); })
+        return Codec<V>::Schema();
+    else
+        return SchemaForKind(Codec<V>::Kind());
+}
 
 }  // namespace tf

@@ -1,0 +1,189 @@
+#include "app/AuthoringCommands.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/Runner.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/scene/Registry.h"
+#include "platform/scene/SceneFile.h"
+
+using tf::Json;
+
+namespace {
+
+/// The allowed range holds for a number and for every number inside arrays of numbers.
+void ApplyRange(Json& schema, const tf::FieldInfo& f) {
+    if (!f.min && !f.max) return;
+    if (schema.contains("items")) {
+        ApplyRange(schema["items"], f);
+        return;
+    }
+    const Json& type = schema.value("type", Json());
+    if (type != "number" && type != "integer") return;
+    if (f.min) schema["minimum"] = *f.min;
+    if (f.max) schema["maximum"] = *f.max;
+}
+
+Json Settings(const std::vector<tf::FieldInfo>& fields) {
+    Json properties = Json::object();
+    for (const auto& f : fields) {
+        Json s = f.schema;
+        ApplyRange(s, f);
+        s["default"] = f.defaultValue;
+        s["x-kind"] = f.kind;
+        properties[f.name] = std::move(s);
+    }
+    return properties;
+}
+
+Json ComponentSchema(const tf::ComponentInfo& info) {
+    Json properties = Settings(info.fields);
+    properties["type"] = {{"const", info.name}};
+    properties["enabled"] = {{"type", "boolean"}, {"default", true}};
+    Json methods = Json::array();
+    for (const auto& m : info.methods) methods.push_back(m.name);
+    Json s = {{"type", "object"},
+              {"required", {"type"}},
+              {"properties", properties},
+              {"additionalProperties", false}};
+    if (!methods.empty()) s["x-methods"] = methods;
+    return s;
+}
+
+Json Vector3() {
+    return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 3}, {"maxItems", 3}};
+}
+
+int Bad(std::ostream& err, const std::string& command, const std::string& problem) {
+    err << command << ": " << problem << "\n";
+    return 2;
+}
+
+}  // namespace
+
+Json SceneSchema() {
+    Json components = Json::object(), oneOf = Json::array(), overrides = Json::object();
+    for (const tf::ComponentInfo* info : tf::ComponentRegistry::Instance().All()) {
+        components[info->name] = ComponentSchema(*info);
+        oneOf.push_back({{"$ref", "#/$defs/components/" + info->name}});
+        overrides[info->name] = {{"type", "object"}, {"properties", Settings(info->fields)}, {"additionalProperties", false}};
+    }
+    const Json placement = {{"id", {{"type", "string"}, {"minLength", 1}}},
+                            {"name", {{"type", "string"}}},
+                            {"active", {{"type", "boolean"}, {"default", true}}},
+                            {"parent", {{"type", "string"}}},
+                            {"position", Vector3()},
+                            {"rotation", Vector3()},
+                            {"scale", Vector3()},
+                            {"keepAcrossScenes", {{"type", "boolean"}, {"default", false}}}};
+    Json object = placement, instance = placement;
+    object["components"] = {{"type", "array"}, {"items", {{"$ref", "#/$defs/component"}}}};
+    instance["prefab"] = {{"type", "string"}, {"minLength", 1}};
+    instance["overrides"] = {{"type", "object"}, {"properties", overrides}, {"additionalProperties", false}};
+    return {{"$schema", "https://json-schema.org/draft/2020-12/schema"},
+            {"title", "Tidefang scene or prefab file"},
+            {"type", "object"},
+            {"required", {"objects"}},
+            {"properties", {{"objects", {{"type", "array"}, {"items", {{"$ref", "#/$defs/object"}}}}}}},
+            {"additionalProperties", false},
+            {"$defs",
+             {{"object",
+               {{"oneOf",
+                 {{{"type", "object"}, {"required", {"id", "prefab"}}, {"properties", instance}, {"additionalProperties", false}},
+                  {{"type", "object"},
+                   {"required", {"id"}},
+                   {"not", {{"required", {"prefab"}}}},
+                   {"properties", object},
+                   {"additionalProperties", false}}}}}},
+              {"component", {{"oneOf", oneOf}}},
+              {"components", components}}}};
+}
+
+int SchemaCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() > 1 || (!args.empty() && args[0].starts_with("-")))
+        return Bad(err, "schema", "usage: tidefang schema [OUT_FILE]");
+    tidefang::RegisterAllComponents();
+    const std::string text = SceneSchema().dump(2) + "\n";
+    if (args.empty()) {
+        out << text;
+        return 0;
+    }
+    // Written beside the target and renamed, so a failed write never leaves half a schema.
+    const std::filesystem::path target = args[0], temp = target.string() + ".tmp";
+    {
+        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+        file << text;
+        file.flush();
+        if (!file) {
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            return Bad(err, "schema", "cannot write " + target.string());
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return Bad(err, "schema", "cannot write " + target.string() + ": " + ec.message());
+    }
+    out << "wrote the scene-file schema to " << target.string() << "\n";
+    return 0;
+}
+
+int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) return Bad(err, "check", "usage: tidefang check FILE...");
+    for (const std::string& a : args)
+        if (a.starts_with("-")) return Bad(err, "check", "unknown option " + a + " (usage: tidefang check FILE...)");
+    if (tf::Runtime::Exists()) return Bad(err, "check", "a runtime is already running");
+    tidefang::RegisterAllComponents();
+
+    // Components log while they are built (a missing clip, say); those lines are the check's too.
+    const bool console = tf::Log::Enabled();
+    tf::Log::SetEnabled(false);
+    std::vector<std::string> logged;
+    const int sink = tf::Log::AddSink([&](const tf::LogRecord& r) {
+        if (r.level == tf::LogLevel::Error) logged.push_back(r.message);
+    });
+    struct SinkGuard {
+        int id;
+        bool console;
+        ~SinkGuard() {
+            tf::Log::RemoveSink(id);
+            tf::Log::SetEnabled(console);
+        }
+    } guard{sink, console};
+
+    tf::RuntimeOptions options;
+    options.fixedFrameDuration = 0.02f;
+    tf::Runtime runtime(options);
+    int failed = 0;
+    for (const std::string& file : args) {
+        logged.clear();
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            err << file << ": not a file\n";
+            ++failed;
+            continue;
+        }
+        try {
+            const auto document = tf::ReadSceneFile(file);
+            tf::StagedScene staged = tf::StageScene(runtime, *document);
+            runtime.DiscardStaged(staged.objects);
+        } catch (const tf::SceneError& e) {
+            err << e.what() << "\n";
+            ++failed;
+            continue;
+        }
+        if (!logged.empty()) {
+            for (const auto& line : logged) err << file << ": " << line << "\n";
+            ++failed;
+            continue;
+        }
+        out << file << ": ok\n";
+    }
+    if (failed) err << failed << " of " << args.size() << " files have errors\n";
+    return failed ? 2 : 0;
+}
