@@ -116,10 +116,12 @@ def text(id, parent, label, size=24, align="middleCenter", color=WHITE, layout=N
                                            "alignment": align}])
 
 
-def button(id, parent, label, layout, clicks=None, color=BUTTON, size=24, extra=None):
+def button(id, parent, label, layout, clicks=None, color=BUTTON, size=24, extra=None, keys=None):
     b = {"type": "Button", "targetGraphic": "@%s.Image" % id}
     if clicks is not None:
         b["onClick"] = clicks
+    if keys:
+        b["keys"] = keys
     comps = [layout, {"type": "Image", "sprite": "rounded", "color": color}, b] + (extra or [])
     return [obj(id, parent=parent, comps=comps), text(id + "Label", id, label, size)]
 
@@ -132,6 +134,13 @@ def call(target, method, arg=None):
 
 
 UI = "@gameplay.UIManager"
+
+# Desktop bindings. Of the buttons bound to a key, the one enabled last takes it, so Escape pauses
+# in play and resumes on the pause panel.
+BOOST_KEYS = ["Space", "LeftShift", "RightShift", "PadLeftTrigger", "PadRightShoulder"]
+ATTACK_KEYS = ["F", "MouseLeft", "PadA", "PadRightTrigger"]
+PAUSE_KEYS = ["Escape", "PadStart"]
+CONFIRM_KEYS = ["Enter", "PadA"]
 
 
 # The sea floor, matching the art kit's SeaFloor mesh -------------------------------------------
@@ -522,28 +531,32 @@ def hud():
     # Touch controls: the pad takes the whole screen under the two hold buttons.
     out.append(obj("controls", "ControlsUI", "hud", active=False, comps=[fill()]))
     out.append(obj("touchPad", "TouchPad", "controls", comps=[
-        fill(), {"type": "Image", "color": [0, 0, 0, 0]}, {"type": "TouchPad", "Sensitivity": 60}]))
+        fill(), {"type": "Image", "color": [0, 0, 0, 0]},
+        {"type": "TouchPad", "Sensitivity": 60, "mouseLook": True, "stickLook": True, "stickSpeed": 0.5}]))
     out.append(obj("padHint", "Pad hint", "controls", comps=[
         at((0, 0), (40, 40), (220, 70)), {"type": "Text", "text": "Drag to look and steer", "fontSize": 20,
                                           "color": [1, 1, 1, 0.55], "alignment": "lowerLeft"}]))
-    for (id, label, pos, size, color) in [("boostButton", "BOOST", (-250, 60), 130, [0.2, 0.62, 0.85, 0.85]),
-                                          ("attackButton", "BITE", (-60, 140), 160, [0.9, 0.35, 0.25, 0.9])]:
+    for (id, label, pos, size, color, keys) in [
+            ("boostButton", "BOOST", (-250, 60), 130, [0.2, 0.62, 0.85, 0.85], BOOST_KEYS),
+            ("attackButton", "BITE", (-60, 140), 160, [0.9, 0.35, 0.25, 0.9], ATTACK_KEYS)]:
         out.append(obj(id, label, "controls", comps=[
             at((1, 0), pos, (size, size), (1, 0)), {"type": "Image", "sprite": "circle", "color": color},
-            {"type": "TouchButton"}, {"type": "TouchButtonFade", "defaultColor": color,
+            {"type": "TouchButton", "keys": keys}, {"type": "TouchButtonFade", "defaultColor": color,
                                       "pressedColor": [color[0], color[1], color[2], 0.55]}]))
         out.append(text(id + "Label", id, label, 26))
     # Always on: the objective (its first child is the label) and the pause button.
-    out.append(obj("alwaysOn", "GameplayUI_AlwaysOnDisplay", "hud", active=False, comps=[fill()]))
+    # Authored active (the driver hides it before the first picture when an intro plays), so that
+    # its pause button is enabled before the tutorial's first panel, which then takes Escape.
+    out.append(obj("alwaysOn", "GameplayUI_AlwaysOnDisplay", "hud", comps=[fill()]))
     out.append(obj("objectivePanel", "ObjectivePanel", "alwaysOn", comps=[
         at((0, 1), (24, -24), (460, 64)), {"type": "Image", "sprite": "rounded", "color": PANEL}]))
     out.append(text("objectiveText", "objectivePanel", "", 22, "middleLeft",
                     layout=rect((0, 0), (1, 1), (0.5, 0.5), (8, 0), (-32, 0))))
     out += button("pauseButton", "alwaysOn", "II", at((1, 1), (-24, -24), (72, 72)),
-                  [call(UI, "PauseBtn")], PANEL, 30)
+                  [call(UI, "PauseBtn")], PANEL, 30, keys=PAUSE_KEYS)
     # The cut-scene's skip button.
     out += button("skipButton", "hud", "Skip  >>", at((1, 0), (-32, 32), (190, 64)),
-                  [call("@gameplay.GamePlayHandler", "SkipTimeLine")], PANEL, 24)
+                  [call("@gameplay.GamePlayHandler", "SkipTimeLine")], PANEL, 24, keys=CONFIRM_KEYS + PAUSE_KEYS)
     out[-2]["active"] = False
 
     def panel(id, name, title, buttons, extra=None):
@@ -552,20 +565,22 @@ def hud():
                obj(id + "Box", "Box", id, comps=[at((0.5, 0.5), (0, 0), (520, 150 + 84 * len(buttons))),
                                                  {"type": "Image", "sprite": "rounded", "color": PANEL}]),
                text(id + "Title", id + "Box", title, 40, layout=rect((0, 1), (1, 1), (0.5, 1), (0, -24), (0, 60)))]
-        for i, (bid, label, method) in enumerate(buttons):
+        for i, (bid, label, method, keys) in enumerate(buttons):
             res += button(bid, id + "Box", label, rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -112 - 84 * i), (360, 68)),
-                          [call(UI, method)])
+                          [call(UI, method)], keys=keys)
         return res
 
     out += panel("pausePanel", "PausePanel", "Paused",
-                 [("resumeButton", "Resume", "ResumeBtn"), ("pauseRestartButton", "Restart", "RestartBtn"),
-                  ("pauseMenuButton", "Main menu", "MainMenuBtn")])
+                 [("resumeButton", "Resume", "ResumeBtn", PAUSE_KEYS + CONFIRM_KEYS),
+                  ("pauseRestartButton", "Restart", "RestartBtn", ["R"]),
+                  ("pauseMenuButton", "Main menu", "MainMenuBtn", ["M"])])
     out += panel("levelCompletePanel", "LevelCompletePanel", "Level complete!",
-                 [("nextButton", "Next", "NextBtn"), ("completeRestartButton", "Restart", "RestartBtn"),
-                  ("completeMenuButton", "Main menu", "MainMenuBtn")],
+                 [("nextButton", "Next", "NextBtn", CONFIRM_KEYS), ("completeRestartButton", "Restart", "RestartBtn", ["R"]),
+                  ("completeMenuButton", "Main menu", "MainMenuBtn", ["M", "Escape"])],
                  [{"type": "AudioSource", "clip": "clip:LevelComplete", "playOnEnable": True, "volume": 0.8}])
     out += panel("levelFailPanel", "LevelFailPanel", "Level failed",
-                 [("failRestartButton", "Restart", "RestartBtn"), ("failMenuButton", "Main menu", "MainMenuBtn")])
+                 [("failRestartButton", "Restart", "RestartBtn", ["R"] + CONFIRM_KEYS),
+                  ("failMenuButton", "Main menu", "MainMenuBtn", ["M", "Escape"])])
     return out
 
 
@@ -602,12 +617,19 @@ def tutorial_level():
         obj("tutorCanvas", "Tutorial", "level0", comps=[
             {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortOrder": 5}])]
     for i, (field, title, body, label) in enumerate(TUTORIAL):
+        # A panel covers the screen and takes Escape: pausing and resuming under a panel would
+        # restart the clock the panel has stopped.
         p = "tutorPanel%d" % i
         out.append(obj(p, "Panel %d" % i, "tutorCanvas", active=False, comps=[
-            at((0.5, 0.5), (0, 40), (640, 300)), {"type": "Image", "sprite": "rounded", "color": PANEL}]))
-        out.append(text(p + "Title", p, title, 36, layout=rect((0, 1), (1, 1), (0.5, 1), (0, -20), (-40, 52))))
-        out.append(text(p + "Body", p, body, 24, layout=rect((0, 0), (1, 1), (0.5, 0.5), (0, 6), (-60, -170))))
-        out += button(field, p, label, rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 24), (260, 66)), None, ACCENT)
+            fill(), {"type": "Image", "color": [0, 0.03, 0.06, 0.2]},
+            {"type": "Button", "keys": PAUSE_KEYS, "pressedColor": [1, 1, 1, 1]}]))
+        box = p + "Box"
+        out.append(obj(box, "Box", p, comps=[
+            at((0.5, 0.5), (0, 90), (640, 280)), {"type": "Image", "sprite": "rounded", "color": PANEL}]))
+        out.append(text(p + "Title", box, title, 36, layout=rect((0, 1), (1, 1), (0.5, 1), (0, -20), (-40, 52))))
+        out.append(text(p + "Body", box, body, 24, layout=rect((0, 0), (1, 1), (0.5, 0.5), (0, 6), (-60, -160))))
+        out += button(field, box, label, rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 22), (260, 62)), None, ACCENT,
+                      keys=CONFIRM_KEYS)
     out[0]["components"][0].update({f: "@%s.Button" % f for (f, _, _, _) in TUTORIAL})
     return out
 

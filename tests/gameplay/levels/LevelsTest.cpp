@@ -87,6 +87,7 @@ TEST(Tutorial, TheInputScriptPlaysEveryPanelAndTheLastButtonOpensLevelOne) {
 
     const json state = json::parse(std::ifstream(dump));
     EXPECT_TRUE(ActiveInHierarchy(state, "levelCompletePanel"));
+    EXPECT_FALSE(ActiveInHierarchy(state, "pausePanel")) << "Escape on a tutorial panel must not pause under it";
     EXPECT_EQ(state["timeScale"], 0.0);
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(ActiveInHierarchy(state, "tutorPanel" + std::to_string(i))) << i;
     std::ifstream lines(log);
@@ -170,12 +171,14 @@ protected:
         return -1;
     }
 
-    /// Attack presses every 36 frames (an attack lasts 30) once play has begun: after a skip of the
-    /// intro at frame 20, or after the intro has played (every intro is under 8 seconds).
-    static std::string AttackScript(bool skipIntro) {
+    /// Attacks every 36 frames (an attack lasts 30) once play has begun: after a skip of the intro
+    /// at frame 20, or after the intro has played (every intro is under 8 seconds). With `keys`,
+    /// the desktop's keys skip and bite instead of touches.
+    static std::string AttackScript(bool skipIntro, bool keys = false) {
         json events = json::array();
-        if (skipIntro) events.push_back({{"frame", 20}, {"press", "skipButton"}});
-        for (int f = skipIntro ? 40 : 490; f < 3000; f += 36) events.push_back({{"frame", f}, {"press", "attackButton"}});
+        if (skipIntro) events.push_back({{"frame", 20}, keys ? json{"key", "Escape"} : json{"press", "skipButton"}});
+        for (int f = skipIntro ? 40 : 490; f < 3000; f += 36)
+            events.push_back({{"frame", f}, keys ? json{"key", "F"} : json{"press", "attackButton"}});
         return json{{"events", events}}.dump();
     }
 
@@ -208,18 +211,18 @@ std::vector<IDamageable*> Living(const std::vector<tf::Ref<T>>& refs) {
 TEST_F(HuntingLevel, EachLevelCompletesAfterItsDelayAndUnlocksTheNextOne) {
     const struct {
         int level;
-        bool skipIntro;
+        bool skipIntro, keys;
         std::function<std::vector<IDamageable*>(tf::SceneObject&)> targets;
         int required;
     } cases[] = {
-        {1, true, [](tf::SceneObject& o) { return Living(o.GetComponent<Level2Handler>()->allFishes); }, 8},
-        {2, true, [](tf::SceneObject& o) { return Living(o.GetComponent<Level3Handler>()->allHuman); }, 3},
-        {3, false,
+        {1, true, false, [](tf::SceneObject& o) { return Living(o.GetComponent<Level2Handler>()->allFishes); }, 8},
+        {2, true, true, [](tf::SceneObject& o) { return Living(o.GetComponent<Level3Handler>()->allHuman); }, 3},
+        {3, false, false,
          [](tf::SceneObject& o) { return std::vector<IDamageable*>{o.GetComponent<Level4Handler>()->enemyBoat.Get()}; }, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
-        Start(c.level, AttackScript(c.skipIntro));
+        Start(c.level, AttackScript(c.skipIntro, c.keys));
         tf::SceneObject& level = *Find(("level" + std::to_string(c.level)).c_str());
         const auto targets = c.targets(level);
         ASSERT_GE(static_cast<int>(targets.size()), c.required);
