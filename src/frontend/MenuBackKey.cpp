@@ -9,7 +9,8 @@ void MenuBackKey::Reflect(tf::TypeBuilder<MenuBackKey>& t) {
 }
 
 void MenuBackKey::OnUpdate() {
-    if (tf::Input::BackPressed()) Back();
+    // A gamepad's B is its back button.
+    if (tf::Input::BackPressed() || tf::Input::GetKeyDown(tf::Key::PadB)) Back();
 }
 
 void MenuBackKey::Back() {

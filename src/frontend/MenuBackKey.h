@@ -1,5 +1,5 @@
 #pragma once
-// The Android back key (Escape on a desktop) on a menu screen: it first closes an open panel of
+// The Android back key (Escape on a desktop, B on a gamepad) on a menu screen: it first closes an open panel of
 // the screen, else runs onBack (one screen toward the main menu; on the main menu, the quit
 // question).
 

@@ -83,21 +83,29 @@ TEST_F(Selection, EachButtonSelectsItsOwnEntryOfTheChosenMode) {
     EXPECT_EQ(tf::Prefs::GetString("GameData_DATA_KEY"), stored) << "choices stay in memory";
 }
 
-TEST_F(Selection, BackAndTheBackKeyGoOneScreenTowardTheMenu) {
+TEST_F(Selection, BackTheBackKeyAndTheGamepadGoOneScreenTowardTheMenuEnterGoesOn) {
+    enum class Via { Button, BackKey, PadB, Enter };
     const struct {
         const char* from;
-        bool key;
+        Via via;
         const char* to;
-    } cases[] = {{"LevelSelection", false, "ModeSelection"}, {"LevelSelection", true, "ModeSelection"},
-                 {"ModeSelection", false, "MainMenu"},      {"ModeSelection", true, "MainMenu"}};
+    } cases[] = {{"LevelSelection", Via::Button, "ModeSelection"}, {"LevelSelection", Via::BackKey, "ModeSelection"},
+                 {"ModeSelection", Via::Button, "MainMenu"},       {"ModeSelection", Via::PadB, "MainMenu"},
+                 {"ModeSelection", Via::Enter, "LevelSelection"},  {"LevelSelection", Via::Enter, "Loading"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + (c.key ? " key" : " button"));
+        SCOPED_TRACE(std::string(c.from) + " via " + std::to_string(static_cast<int>(c.via)));
         Open(c.from);
         Frames(1);
-        if (c.key)
-            Back();
-        else
-            Press("back");
+        switch (c.via) {
+            case Via::Button: Press("back"); break;
+            case Via::BackKey: Back(); break;
+            case Via::PadB:
+            case Via::Enter:
+                tf::Input::QueueKey(c.via == Via::PadB ? tf::Key::PadB : tf::Key::Enter, true);
+                Frames(1);
+                tf::Input::QueueKey(c.via == Via::PadB ? tf::Key::PadB : tf::Key::Enter, false);
+                break;
+        }
         Frames(1);
         EXPECT_EQ(Scene(), c.to);
     }
