@@ -377,6 +377,7 @@ def shark_prefab():
              "simulationSpace": "world", "shape": "sphere", "radius": 0.3}]),
         obj("bubbles", "Bubbles", "shark", pos=[0, 0.1, -1.6], rot=[0, 180, 0], comps=[
             {"type": "ParticleSystemX", "allParticles": ["@bubbles.ParticleSystem", "@bubblesFine.ParticleSystem"]},
+            {"type": "AudioSource", "clip": "clip:DecorFlee", "volume": 0.7, "pitch": 0.75},
             {"type": "ParticleSystem", "looping": False, "playOnEnable": False, "duration": 0.6, "maxParticles": 60,
              "emissionRate": 0, "bursts": [{"time": 0, "count": 40}], "startLifetime": 1.4, "startSpeed": 2.5,
              "startSize": 0.16, "endSize": 0.05, "startColor": [0.92, 0.97, 1, 0.85], "endColor": [0.85, 0.95, 1, 0],
@@ -510,10 +511,13 @@ def player():
 
 
 def effects():
-    """The blood cloud every eaten fish leaves, and its sound."""
+    """The blood cloud every eaten fish leaves, with its sound."""
     return [
         obj("bloodFx", "Blood", comps=[
             {"type": "ParticleSystemX", "allParticles": ["@bloodFx.ParticleSystem", "@bloodBits.ParticleSystem"]},
+            # The gulp of a kill, played by the group with its particles.
+            {"type": "AudioSource", "clip": "clip:DrinkWater", "volume": 1, "pitch": 0.7, "spatialBlend": 0.6,
+             "maxDistance": 60},
             {"type": "ParticleSystem", "looping": False, "playOnEnable": False, "duration": 0.8, "maxParticles": 60,
              "emissionRate": 0, "bursts": [{"time": 0, "count": 36}], "startLifetime": 2.6, "startSpeed": 1.1,
              "startSize": 0.5, "endSize": 2.4, "startColor": [0.62, 0.04, 0.05, 0.85], "endColor": [0.4, 0.05, 0.08, 0],

@@ -1,5 +1,6 @@
 #include "creatures/ParticleSystemX.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Physics.h"
 
@@ -10,6 +11,10 @@ void ParticleSystemX::Play(const tf::Ref<tf::Transform>& targetPos) {
     }
     for (const auto& particles : allParticles)
         if (particles) particles->Play();
+    // A group may carry its sound on its own object (a kill's gulp, a boost's whoosh): one shot per play.
+    for (const auto& component : GetSceneObject().Components())
+        if (auto* sound = dynamic_cast<tf::AudioSource*>(component.get()); sound && sound->IsActiveAndEnabled() && sound->Clip())
+            sound->PlayOneShot(sound->Clip());
 }
 
 void ParticleSystemX::Stop(tf::ParticleStop stopBehaviour) {

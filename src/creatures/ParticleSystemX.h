@@ -17,7 +17,8 @@ public:
     std::vector<tf::Ref<tf::ParticleSystem>> allParticles;
 
     /// Moves the group to `targetPos` (when given and alive) and syncs physics, then plays every
-    /// member by itself; members' child systems are not played through it.
+    /// member by itself; members' child systems are not played through it. Audio sources on the
+    /// group's own object play their clip once.
     void Play(const tf::Ref<tf::Transform>& targetPos = {});
     void Stop(tf::ParticleStop stopBehaviour);
     /// Authoring tool: every particle system on this object and below it, inactive ones included.

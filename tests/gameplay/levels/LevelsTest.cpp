@@ -27,6 +27,8 @@
 #include "platform/ads/AdSimConfig.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/android/AndroidBridge.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -35,6 +37,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/physics/Physics.h"
@@ -242,6 +245,36 @@ TEST_F(HuntingLevel, EachLevelCompletesAfterItsDelayAndUnlocksTheNextOne) {
         EXPECT_EQ(record["GameplayModes"][0]["SelectedLevel"], c.level);
         errors.clear();
     }
+}
+
+int OneShots(const tf::SceneObject& o) {
+    const tf::AudioSource* source = o.GetComponent<tf::AudioSource>();
+    return source && source->Voice() ? source->Voice()->PlayingOneShots() : 0;
+}
+
+TEST_F(HuntingLevel, TheBoostTheBiteAndAKillAreSeenAndHeard) {
+    Start(1, json{{"events", {{{"frame", 20}, {"press", "skipButton"}}, {{"frame", 40}, {"hold", "boostButton"}, {"frames", 20}},
+                              {{"frame", 80}, {"press", "attackButton"}}}}}.dump());
+    auto* fish = Find("level1")->GetComponent<Level2Handler>()->allFishes.at(0).Get();
+    for (int f = 0; f < 44; ++f) runtime->Frame();
+    const tf::SceneObject& bubbles = *Find("shark/bubbles");
+    EXPECT_TRUE(bubbles.GetComponent<tf::ParticleSystem>()->IsPlaying());
+    EXPECT_GT(OneShots(bubbles), 0);
+
+    for (int f = 44; f < 84 && !fish->isDamaged(); ++f) {
+        fish->GetTransform().SetPosition(Find("shark/mouth")->GetTransform().Position());
+        runtime->Frame();
+    }
+    const tf::SceneObject& mouth = *Find("shark/mouth");
+    ASSERT_TRUE(mouth.ActiveSelf()) << "the attack is still under way";
+    EXPECT_TRUE(mouth.GetComponent<tf::AudioSource>()->IsPlaying());
+    EXPECT_TRUE(mouth.GetComponent<tf::ParticleSystem>()->IsPlaying());
+    ASSERT_TRUE(fish->isDamaged());
+    const tf::SceneObject& blood = *Find("bloodFx");
+    EXPECT_TRUE(blood.GetComponent<tf::ParticleSystem>()->IsPlaying());
+    EXPECT_GT(OneShots(blood), 0);
+    EXPECT_LT(glm::distance(blood.GetTransform().Position(), mouth.GetTransform().Position()), 1.5f);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(HuntingLevel, TheBossLevelSavesNothingAndItsNextButtonOpensLevelOne) {
