@@ -14,7 +14,8 @@ fi
 out=build/run
 rm -rf "$out/data"
 mkdir -p "$out"
-# Shown ads close themselves after two seconds, as a player would close them.
+# Shown ads close themselves after two seconds, as a player would close them (a full-screen ad
+# takes the touches while it is up, so the presses below wait for it).
 cat > "$out/ads.json" <<'JSON'
 {"primary": {"default": {"show": {"after": 2, "then": "close"}}},
  "secondary": {"default": {"show": {"after": 2, "then": "close"}}}}
@@ -31,14 +32,14 @@ cat > "$out/input.json" <<'JSON'
   {"frame": 1020, "press": "horizontalPadBtn"}, {"frame": 1470, "press": "letsDoItBtn"},
   {"frame": 1500, "press": "verticalPadBtn"}, {"frame": 2130, "press": "tutorCompleted"},
   {"frame": 2400, "press": "nextButton"}, {"frame": 2520, "press": "skipButton"},
-  {"frame": 2640, "press": "pauseButton"}, {"frame": 2700, "press": "pauseMenuButton"}
+  {"frame": 2640, "press": "pauseButton"}, {"frame": 2800, "press": "pauseMenuButton"}
 ]}
 JSON
 shots=(01-consent@40 02-splash@250 03-menu@440 04-settings@460 05-modes@530 06-levels@580 07-loading@760
-       08-tutorial@980 09-practice@1200 10-level-complete@2300 11-next-level@2460 12-pause@2680 13-menu-again@2740)
+       08-tutorial@980 09-practice@1200 10-level-complete@2300 11-next-level@2460 12-pause@2780 13-menu-again@2840)
 captures=()
 for s in "${shots[@]}"; do captures+=(--capture "$out/${s%@*}.png@${s#*@}"); done
-./build/release/tidefang --headless --online --ads "$out/ads.json" --frames 2760 --data-dir "$out/data" \
+./build/release/tidefang --headless --online --ads "$out/ads.json" --frames 2860 --data-dir "$out/data" \
   --input "$out/input.json" "${captures[@]}" --dump "$out/dump.json" --log-json "$out/log.jsonl" "$@"
 echo "tidefang: no display, so the game played itself headless from the splash to a level's end and back to the menu:"
 echo "  pictures of every screen in $out/ (01-consent.png ... 13-menu-again.png); log in $out/log.jsonl, state in $out/dump.json"
