@@ -52,7 +52,7 @@ public:
     static const std::vector<Key>& KeysDown();
     /// This frame's mouse motion in pixels (y up); backends report it only while the cursor is locked.
     static Vec2 MouseDelta();
-    /// The window has the keyboard focus (always true without a window).
+    /// The window has the keyboard focus (without a window: true unless a script takes it away).
     static bool HasFocus();
     /// True in the frame the focus went away (or came back).
     static bool FocusLost();
