@@ -98,6 +98,8 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             const long frame = Number<long>(a, request.substr(at + 1));
             if (frame < 1) throw UsageError("--capture: the frame must be 1 or more");
             o.captures.push_back({request.substr(0, at), frame});
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -130,6 +132,7 @@ const char* UsageText() {
            "  --seed N              random seed\n"
            "  --data-dir DIR        folder of the preferences store\n"
            "  --input FILE          input script (JSON)\n"
+           "  --autoplay            the bot plays the gameplay scene (headless: until the mode is through)\n"
            "  --window WxH          the window (or offscreen picture) size in pixels\n"
            "  --capture FILE@FRAME  write that frame as a PNG (repeatable)\n"
            "  --gl gl|gles|auto     the graphics API: OpenGL 3.3, the phone's GLES 3.0, or the first that works\n"

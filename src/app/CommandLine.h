@@ -33,6 +33,8 @@ struct RunOptions {
         long frame = 1;
     };
     std::vector<Capture> captures;
+    /// The autoplay bot plays (docs/command-line.md).
+    bool autoplay = false;
     bool help = false;
     bool version = false;
 };

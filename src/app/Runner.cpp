@@ -8,6 +8,7 @@
 
 #include "foundation/DataEncryption.h"
 #include "app/WindowState.h"
+#include "app/Autoplay.h"
 #include "app/register/GameRegistration.h"
 #include "platform/android/AndroidBridge.h"
 #include "platform/android/AndroidDesktop.h"
@@ -196,6 +197,15 @@ int Run(const RunOptions& o) {
         adOverlay = std::make_unique<tf::AdOverlay>();
     }
     if (script) runtime.AddSubsystem(std::move(script));
+    Autoplay* bot = nullptr;
+    if (o.autoplay) {
+        // Headless, the bot races through (intros skipped) and gives up on a level it cannot clear;
+        // in a window it is an attract mode that watches every intro and plays on.
+        AutoplaySettings play;
+        play.skipIntros = !windowed;
+        play.giveUpSeconds = windowed ? 0 : 300;
+        bot = &runtime.AddSubsystem(std::make_unique<Autoplay>(play));
+    }
     runtime.AddSubsystem(std::make_unique<tf::PhysicsSubsystem>());
     tf::AudioEngineSettings audio;
     // Headless runs keep every source's state silently; a window plays through the sound card.
@@ -216,8 +226,10 @@ int Run(const RunOptions& o) {
         return Fail(e.what());
     }
 
-    // A window runs until it is closed; headless runs stop after 600 frames unless told otherwise.
-    const bool bounded = !windowed || o.frames || o.seconds;
+    // A window runs until it is closed; headless runs stop after 600 frames unless told otherwise,
+    // or, with the bot, when it is through the mode or gives up.
+    const bool headlessBot = bot && !windowed;
+    const bool bounded = (!windowed && !headlessBot) || o.frames || o.seconds;
     const long frames = o.frames.value_or(o.seconds ? 0 : 600);
     for (long frame = 0;; ++frame) {
         if (bounded && (o.seconds ? tf::Time::Now() + 1e-9 >= *o.seconds : frame >= frames)) break;
@@ -225,13 +237,15 @@ int Run(const RunOptions& o) {
         runtime.Frame();
         if (g_Terminate) tf::Application::Quit();  // SIGTERM quits as the window's close does
         if (tf::Application::IsQuitting()) break;
+        if (headlessBot && (bot->Finished() || bot->GaveUp())) break;
     }
     if (renderSystem && windowed)
         if (const auto placement = renderSystem->Placement())
             SaveWindowPlacement(o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir), *placement);
     if (dumpOut) dumpOut << tf::DumpState(runtime).dump(2) << '\n';
+    const bool botFailed = headlessBot && bot->GaveUp();
     runtime.Shutdown();
-    return 0;
+    return botFailed ? 1 : 0;
 }
 
 }  // namespace tidefang

@@ -1,5 +1,6 @@
 # The app's pieces live in a library so that tests can drive the runner and the commands.
 add_library(tidefang_app STATIC
+  src/app/Autoplay.cpp
   src/app/AuthoringCommands.cpp
   src/app/CommandLine.cpp
   src/app/NavCommand.cpp

@@ -150,12 +150,17 @@ std::unique_ptr<InputScript> InputScript::Parse(const std::string& text, const s
     return script;
 }
 
+std::optional<Vec2> ScreenCenterOf(const SceneObject& object) {
+    if (!object.ActiveInHierarchy()) return std::nullopt;
+    for (const auto& c : object.Components())
+        if (const auto* target = dynamic_cast<const IScreenTarget*>(c.get()))
+            if (std::optional<Vec2> centre = target->ScreenCenter()) return centre;
+    return std::nullopt;
+}
+
 void InputScript::StartGesture(const InputEvent& e, long frame) {
     SceneObject* object = Runtime::Exists() ? Runtime::Current().FindById(e.axis) : nullptr;
-    std::optional<Vec2> centre;
-    if (object && object->ActiveInHierarchy())
-        for (const auto& c : object->Components())
-            if (const auto* target = dynamic_cast<const IScreenTarget*>(c.get()); target && !centre) centre = target->ScreenCenter();
+    const std::optional<Vec2> centre = object ? ScreenCenterOf(*object) : std::nullopt;
     if (!centre) {
         Log::Error("input: no active object \"" + e.axis + "\" with a screen rectangle at frame " + std::to_string(frame) +
                    "; event skipped");

@@ -32,6 +32,8 @@
 
 namespace tf {
 
+class SceneObject;
+
 /// Implemented by components that give their object a place on the screen (UiTransform), so
 /// scripts can press, hold and drag objects by id.
 class IScreenTarget {
@@ -40,6 +42,10 @@ public:
     /// Screen pixels, origin bottom left; nothing when the object has no place now.
     virtual std::optional<Vec2> ScreenCenter() const = 0;
 };
+
+/// Where a finger presses `object`: the centre of its screen rectangle (its first IScreenTarget);
+/// nothing when the object is inactive or has no place on the screen now.
+std::optional<Vec2> ScreenCenterOf(const SceneObject& object);
 
 struct InputEvent {
     enum class Kind { TouchDown, TouchMove, TouchUp, Axis, Back, Press, Hold, Drag, Key, Mouse, Focus } kind = Kind::TouchDown;
