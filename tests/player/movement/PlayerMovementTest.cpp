@@ -246,6 +246,17 @@ TEST_F(Movement, DeactivatedMidAttackTheBiteGoesOffAndTheNextAttackWorks) {
     EXPECT_TRUE(Obj("mouth").ActiveSelf());
 }
 
+TEST_F(Movement, EachActivationReinitialisesTheCameraBehindTheShark) {
+    Load();
+    Aim(0, 90);
+    for (int i = 0; i < 300; ++i) Frames(1);  // the body turns toward +x
+    Obj("shark").SetActive(false);
+    Cam().angleH = 200;
+    Obj("shark").SetActive(true);
+    EXPECT_NEAR(Cam().angleH, SharkT().EulerAngles().y, 1e-3);
+    EXPECT_GT(Cam().angleH, 45.0f);
+}
+
 TEST_F(Movement, AMissingReferenceIsOneErrorNamingItAndTheSharkStaysStill) {
     const struct {
         const char* settings;
