@@ -311,7 +311,7 @@ def boat_prefab():
         obj("boat", "EnemyBoat", comps=[
             mesh("Boat"),
             {"type": "BoxCollider", "isTrigger": True, "size": [2.6, 1.8, 6.8], "center": [0, -0.3, 0]},
-            {"type": "BoatAI", "moveSpeed": 3, "fleeSpeed": 6.5, "rotSpeed": 1.2, "detectRadius": 18,
+            {"type": "BoatAI", "moveSpeed": 3, "fleeSpeed": 7.5, "rotSpeed": 1.0, "detectRadius": 18,
              "brokenPieces": "@wreck"},
             {"type": "AudioSource", "clip": "clip:RadioWorking", "loop": True, "playOnEnable": True, "volume": 0.5,
              "spatialBlend": 1, "maxDistance": 40}]),
@@ -346,7 +346,7 @@ def boss_prefab():
         obj("boss", "Boss", comps=[
             mesh("Boss", sway=(0.6, 0.3)),
             {"type": "CapsuleCollider", "isTrigger": True, "radius": 2.2, "height": 9, "center": [0, 0, -1.5]},
-            {"type": "BigBossAI", "moveSpeed": 2.6, "rotSpeed": 0.8, "detectRadius": 22},
+            {"type": "BigBossAI", "moveSpeed": 5.5, "rotSpeed": 0.9, "detectRadius": 22},
             {"type": "AudioSource", "clip": "clip:LampHeadAwake", "loop": True, "playOnEnable": True, "volume": 0.6,
              "pitch": 0.45, "spatialBlend": 1, "maxDistance": 45}]),
         obj("ink", "Ink", "boss", pos=[0, 0, -5], rot=[0, 180, 0], comps=[{
@@ -689,7 +689,7 @@ def hunting_levels():
         "HudElement": "@bossMarker", "enemyBoat": "@boss.BigBossAI",
         "mainObjective": {"SpeciesType": "MainBoss", "KillCount": 1}})
     out += creature("boss", "Boss", "level4", "BigBossAI", "bossRoute", BOSS_AT[0], BOSS_AT[1],
-                    ring(22, 16, 8, y=-9, wobble=2.5))
+                    ring(24, 18, 8, y=-10, wobble=3))
     return out
 
 

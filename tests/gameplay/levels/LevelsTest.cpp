@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -40,11 +41,13 @@
 #include "platform/fx/ParticleSystem.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
+#include "platform/input/Keys.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/TempDir.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/UiTransform.h"
+#include "player/ThirdPersonOrbitCamBasic.h"
 
 namespace tftest {
 namespace {
@@ -243,6 +246,53 @@ TEST_F(HuntingLevel, EachLevelCompletesAfterItsDelayAndUnlocksTheNextOne) {
         const json record = Record(dir.Path().string());
         EXPECT_EQ(record["GameplayModes"][0]["LevelsUnlocked"], c.level + 1);
         EXPECT_EQ(record["GameplayModes"][0]["SelectedLevel"], c.level);
+        errors.clear();
+    }
+}
+
+// A player who always turns the camera toward the nearest living target, holds boost and bites
+// when close: every hunting level must be winnable well within a minute and a half of play, so a
+// tuning change that lets a target outrun or out-turn the shark shows up here.
+TEST_F(HuntingLevel, APlayerWhoAimsAndBoostsCatchesEveryLevelsTargets) {
+    const struct {
+        int level;
+        float biteRange;  // metres between the shark and the target's centre
+    } cases[] = {{1, 3.5f}, {2, 3.5f}, {3, 6.0f}, {4, 6.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        tf::Input::Reset();
+        Start(c.level, json{{"events", {{{"frame", 20}, {"press", "skipButton"}}}}}.dump());
+        tf::SceneObject& level = *Find(("level" + std::to_string(c.level)).c_str());
+        std::vector<IDamageable*> targets;
+        if (c.level == 1) targets = Living(level.GetComponent<Level2Handler>()->allFishes);
+        if (c.level == 2) targets = Living(level.GetComponent<Level3Handler>()->allHuman);
+        if (c.level == 3) targets = {level.GetComponent<Level4Handler>()->enemyBoat.Get()};
+        if (c.level == 4) targets = {level.GetComponent<Level5Handler>()->enemyBoat.Get()};
+        auto& cam = *Find("playerCam")->GetComponent<ThirdPersonOrbitCamBasic>();
+        bool completed = false, boosting = false;
+        for (long f = 0; f < 60 * 90 && !completed; ++f) {
+            const tf::Vec3 shark = Find("shark")->GetTransform().Position();
+            const IDamageable* nearest = nullptr;
+            tf::Vec3 to{0};
+            for (const IDamageable* t : targets) {
+                const tf::Vec3 d = dynamic_cast<const tf::Component*>(t)->GetTransform().Position() - shark;
+                if (!t->isDamaged() && (!nearest || glm::length(d) < glm::length(to))) nearest = t, to = d;
+            }
+            if (nearest && Active("shark")) {
+                if (!boosting) tf::Input::QueueKey(tf::Key::Space, boosting = true);
+                cam.angleH = glm::degrees(std::atan2(to.x, to.z));
+                const float pitch = glm::degrees(std::atan2(to.y, std::hypot(to.x, to.z)));
+                // At the surface the shark only dives once the view is steeper than its dive angle.
+                cam.angleV = std::clamp(pitch < -2 ? std::min(pitch, -35.0f) : pitch, -60.0f, 30.0f);
+                if (f % 36 == 0) tf::Input::QueueKey(tf::Key::F, glm::length(to) < c.biteRange);
+                if (f % 36 == 1) tf::Input::QueueKey(tf::Key::F, false);
+            }
+            runtime->Frame();
+            completed = Active("levelCompletePanel");
+        }
+        EXPECT_TRUE(completed);
+        Stop();
+        EXPECT_TRUE(errors.empty()) << errors.front();
         errors.clear();
     }
 }
