@@ -24,7 +24,7 @@ ASSETS = os.path.join(ROOT, "assets")
 WATER_Y = 0.0      # the surface (EnvironmentHandler.WaterBase)
 FLOOR_Y = -16.0    # the sea floor mesh's origin
 ARENA = 56.0       # the invisible rim stands at +-ARENA on x and z
-SHARK_SURFACE = -0.45  # PlayerMovement.waterOffset.y: the shark's back breaks the surface
+SHARK_SURFACE = -0.15  # PlayerMovement.waterOffset.y: the shark's back breaks the surface
 
 
 def r3(v):
@@ -594,7 +594,7 @@ def markers():
     for id, y, color, size in [("fishMarker", 0.35, [1, 0.62, 0.2, 1], 30), ("swimmerMarker", 1.2, [1, 0.85, 0.25, 1], 34),
                                ("boatMarker", 3.5, [1, 0.3, 0.25, 1], 40), ("bossMarker", 4.0, [0.85, 0.3, 1, 1], 46)]:
         out.append(obj(id, id, "templates", [0, y, 0], comps=[
-            {"type": "HudMarker", "icon": "circle", "color": color, "size": size, "edgeMargin": 36, "arrowSize": 18}]))
+            {"type": "HudMarker", "icon": "ring", "color": color, "size": size, "edgeMargin": 36, "arrowSize": 18}]))
     return out
 
 
