@@ -314,7 +314,8 @@ def boat_prefab():
             {"type": "BoatAI", "moveSpeed": 3, "fleeSpeed": 7.5, "rotSpeed": 1.0, "detectRadius": 18,
              "brokenPieces": "@wreck"},
             {"type": "AudioSource", "clip": "clip:RadioWorking", "loop": True, "playOnEnable": True, "volume": 0.5,
-             "spatialBlend": 1, "maxDistance": 40}]),
+             "spatialBlend": 1, "maxDistance": 40},
+            {"type": "AddSourceInLibrary"}]),
         obj("wake", "Wake", "boat", pos=[0, 0, -3.2], rot=[0, 180, 0], comps=[{
             "type": "ParticleSystem", "looping": True, "playOnEnable": True, "maxParticles": 80, "emissionRate": 30,
             "startLifetime": 1.6, "startSpeed": 1.5, "startSize": 0.35, "endSize": 1.1,
@@ -323,7 +324,8 @@ def boat_prefab():
         # The wreck rides with the boat until the boat dies; then it is set loose where it is.
         obj("wreck", "Wreck", "boat", active=False, comps=[
             {"type": "AudioSource", "clip": "clip:BoneFire", "loop": True, "playOnEnable": True, "volume": 0.8,
-             "spatialBlend": 1, "maxDistance": 50}]),
+             "spatialBlend": 1, "maxDistance": 50},
+            {"type": "AddSourceInLibrary"}]),
         obj("wreckHull", "Hull", "wreck", pos=[0, -0.3, -0.8], rot=[8, 0, 12], comps=[mesh("WreckHull")]),
         obj("wreckPlank0", "Plank", "wreck", pos=[1.6, 0, 1.5], rot=[0, 40, 5], comps=[mesh("WreckPlank")]),
         obj("wreckPlank1", "Plank", "wreck", pos=[-1.8, 0, 2.4], rot=[0, -70, -4], comps=[mesh("WreckPlank")]),
@@ -348,7 +350,8 @@ def boss_prefab():
             {"type": "CapsuleCollider", "isTrigger": True, "radius": 2.2, "height": 9, "center": [0, 0, -1.5]},
             {"type": "BigBossAI", "moveSpeed": 5.5, "rotSpeed": 0.9, "detectRadius": 22},
             {"type": "AudioSource", "clip": "clip:LampHeadAwake", "loop": True, "playOnEnable": True, "volume": 0.6,
-             "pitch": 0.45, "spatialBlend": 1, "maxDistance": 45}]),
+             "pitch": 0.45, "spatialBlend": 1, "maxDistance": 45},
+            {"type": "AddSourceInLibrary"}]),
         obj("ink", "Ink", "boss", pos=[0, 0, -5], rot=[0, 180, 0], comps=[{
             "type": "ParticleSystem", "looping": True, "playOnEnable": True, "maxParticles": 60, "emissionRate": 8,
             "startLifetime": 3, "startSpeed": 0.6, "startSize": 0.6, "endSize": 2.2,
@@ -497,7 +500,7 @@ def cameras():
         obj("timelineCam", "Timeline Camera", pos=[0, 12, -50], active=False, comps=[
             {"type": "Camera", "fieldOfView": 55, "near": 0.2, "far": 450, "clearMode": "sky"},
             {"type": "AudioListener"},
-            {"type": "CameraSurfaceDetection", "m_PlaySound": False}]),
+            {"type": "CameraSurfaceDetection", "m_PlaySound": True}]),
     ]
 
 
