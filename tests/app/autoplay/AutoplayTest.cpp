@@ -1,0 +1,189 @@
+// The autoplay bot through the headless runner: from a record that selects a mode's first level it
+// plays the shipped gameplay scene through every level of the mode by the level-complete panel's
+// Next, and the game's own completion path leaves the progress in the store.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/ProgressCommand.h"
+#include "app/Runner.h"
+#include "foundation/GameData.h"
+#include "platform/prefs/TempDir.h"
+
+namespace tftest {
+namespace {
+
+using nlohmann::json;
+
+constexpr double kLevelBudgetSeconds = 60;  // game time a fair player needs at most per level
+
+json Record(const TempDir& dir) {
+    std::ostringstream out, err;
+    EXPECT_EQ(ProgressCommand({"show", "--data-dir", dir.Path().string()}, out, err), 0) << err.str();
+    GameData::Unload();
+    return json::parse(out.str());
+}
+
+/// A record with `mode` selected at its first level, the others closed, as a new player has it.
+void SelectMode(const TempDir& dir, int mode) {
+    json modes = json::array();
+    for (int m = 0; m < 3; ++m) modes.push_back({{"SelectedLevel", 0}, {"LevelsUnlocked", 0}, {"IsUnlocked", m == mode}});
+    const auto file = dir.Path() / "selected.json";
+    std::ofstream(file) << json{{"SelectedMode", mode}, {"GameplayModes", modes}}.dump();
+    std::ostringstream out, err;
+    ASSERT_EQ(ProgressCommand({"override", file.string(), "--data-dir", dir.Path().string()}, out, err), 0) << err.str();
+    GameData::Unload();
+}
+
+struct BotRun {
+    int code = -1;
+    std::vector<json> log;
+    std::string dump;
+};
+
+BotRun PlayMode(const TempDir& dir, int mode) {
+    SelectMode(dir, mode);
+    const std::string dump = (dir.Path() / "dump.json").string(), log = (dir.Path() / "log.jsonl").string();
+    BotRun run;
+    run.code = tidefang::Run(tidefang::ParseCommandLine({"--headless", "--scene", "GamePlay", "--autoplay", "--dt", "0.02",
+                                                         "--seed", "5", "--data-dir", dir.Path().string(), "--dump", dump,
+                                                         "--log-json", log}));
+    GameData::Unload();
+    std::ifstream lines(log);
+    for (std::string line; std::getline(lines, line);) run.log.push_back(json::parse(line));
+    std::ostringstream text;
+    text << std::ifstream(dump).rdbuf();
+    run.dump = text.str();
+    return run;
+}
+
+const json* FindObject(const json& dump, const std::string& id) {
+    for (const auto& o : dump["objects"])
+        if (o["id"] == id) return &o;
+    return nullptr;
+}
+
+const json* FieldOf(const json& dump, const std::string& type, const char* field) {
+    for (const auto& o : dump["objects"])
+        for (const auto& c : o["components"])
+            if (c["type"] == type && c["fields"].contains(field)) return &c["fields"][field];
+    return nullptr;
+}
+
+/// The object that carries level `level` of mode `mode`, through the driver's settings as dumped
+/// ("@id.Type" references), so that the check holds whatever the modes' content is called.
+const json* LevelObject(const json& dump, int mode, int level) {
+    const auto id = [](const json& ref) {
+        const std::string text = ref.get<std::string>();
+        return text.substr(1, text.find('.') - 1);
+    };
+    const json* modes = FieldOf(dump, "GamePlayHandler", "m_LevelModes");
+    if (!modes) return nullptr;
+    const json* slot = FindObject(dump, id(modes->at(static_cast<size_t>(mode))));
+    if (!slot) return nullptr;
+    for (const auto& c : (*slot)["components"])
+        if (c["type"] == "LevelModes") return FindObject(dump, id(c["fields"]["m_LevelData"].at(static_cast<size_t>(level))));
+    return nullptr;
+}
+
+class AutoplayMode : public ::testing::TestWithParam<int> {};
+
+TEST_P(AutoplayMode, ClearsEveryLevelThroughNextAndTheRecordKeepsTheUnlocks) {
+    const std::regex cleared(R"(autoplay: mode (\d), level (\d) cleared in ([0-9.]+) s of game time \(\d+ frames\))");
+    const int mode = GetParam();
+    TempDir dir;
+    const BotRun run = PlayMode(dir, mode);
+    ASSERT_EQ(run.code, 0);
+
+    std::vector<int> levels, unlocks;
+    for (const json& line : run.log) {
+        const std::string message = line["message"];
+        EXPECT_NE(line["level"], "error") << message;
+        std::smatch m;
+        if (std::regex_match(message, m, cleared)) {
+            EXPECT_EQ(std::stoi(m[1]), mode);
+            levels.push_back(std::stoi(m[2]));
+            EXPECT_LT(std::stod(m[3]), kLevelBudgetSeconds) << message;
+        }
+        for (int l = 1; l <= 4; ++l)
+            if (message == "Level with index " + std::to_string(l) + " is Unlocked , Mode Index " + std::to_string(mode))
+                unlocks.push_back(l);
+    }
+    EXPECT_EQ(levels, (std::vector<int>{0, 1, 2, 3, 4})) << "the level-complete panels seen";
+    EXPECT_EQ(unlocks, (std::vector<int>{1, 2, 3, 4}));
+
+    // The run ended in the scene that the last level's Next opens: the mode's first hunt.
+    const json state = json::parse(run.dump);
+    const json *first = LevelObject(state, mode, 1), *last = LevelObject(state, mode, 4);
+    ASSERT_TRUE(first && last);
+    EXPECT_TRUE((*first)["activeInHierarchy"].get<bool>());
+    EXPECT_FALSE((*last)["activeInHierarchy"].get<bool>());
+
+    const json record = Record(dir);
+    for (int m = 0; m < 3; ++m) EXPECT_EQ(record["GameplayModes"][m]["LevelsUnlocked"], m == mode ? 4 : 0) << m;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMode, AutoplayMode, ::testing::Values(0, 1, 2));
+
+// Two processes, as a person would run it: generated object ids count per process, so two runs
+// inside one process name the objects made at run time differently.
+int Spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Autoplay, TheSameRunTwiceGivesTheSameDump) {
+    std::string dumps[2];
+    for (std::string& dump : dumps) {
+        TempDir dir;
+        SelectMode(dir, 1);
+        const std::string file = (dir.Path() / "dump.json").string();
+        ASSERT_EQ(Spawn({TIDEFANG_EXE, "--headless", "--scene", "GamePlay", "--autoplay", "--dt", "0.02", "--seed", "5",
+                         "--data-dir", dir.Path().string(), "--dump", file}),
+                  0);
+        std::ostringstream text;
+        text << std::ifstream(file).rdbuf();
+        dump = text.str();
+    }
+    ASSERT_FALSE(dumps[0].empty());
+    EXPECT_TRUE(dumps[0] == dumps[1]) << "the dumps differ";
+}
+
+TEST(Autoplay, AHeadlessRunWithoutAGameplaySceneGivesUp) {
+    TempDir dir;
+    const std::string log = (dir.Path() / "log.jsonl").string();
+    const int code = tidefang::Run(tidefang::ParseCommandLine(
+        {"--headless", "--scene-file", std::string(TIDEFANG_TEST_DIR) + "/app/fixtures/Reef.json", "--autoplay", "--dt", "1",
+         "--data-dir", dir.Path().string(), "--log-json", log}));
+    EXPECT_EQ(code, 1);
+    std::ifstream lines(log);
+    bool said = false;
+    for (std::string line; std::getline(lines, line);)
+        said |= json::parse(line)["message"] == "autoplay: no gameplay scene after 300.00 s";
+    EXPECT_TRUE(said);
+}
+
+}  // namespace
+}  // namespace tftest
