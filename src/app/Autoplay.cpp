@@ -46,6 +46,7 @@ constexpr float kMaxTurnRate = 420;  // degrees per second a quick finger turns 
 constexpr float kLookAhead = 10;     // metres of the way checked for rocks
 constexpr float kBodyRadius = 0.6f;  // the shark's girth for that check
 constexpr float kMouthRadius = 0.75f;
+constexpr float kBiteReach = 1.2f;   // mouth to a small creature's centre when the bite lands
 
 float Degrees(float radians) { return radians * 57.29578f; }
 float Radians(float degrees) { return degrees * 0.017453293f; }
@@ -448,7 +449,9 @@ void Autoplay::Hunt(long frame, PlayerMovement& shark, float& yaw, float& pitch,
     lead = std::min(lead, 2.5f);
     tf::Vec3 aim = p + v * lead;
     if (!Finite(aim)) aim = p;
-    tf::Vec3 way = aim - from;
+    // Close in, the mouth (ahead of the body) is what has to reach the creature.
+    const tf::Vec3 mouth = shark.sharkMouthDmg ? shark.sharkMouthDmg->GetTransform().Position() : from;
+    tf::Vec3 way = aim - (tf::Math::Distance(from, aim) < 8 ? mouth : from);
     const float distance = glm::length(way);
     if (distance < 1e-3f) return;
     way /= distance;
@@ -478,8 +481,7 @@ void Autoplay::Hunt(long frame, PlayerMovement& shark, float& yaw, float& pitch,
     else if (distance < 6) boost = false;
     else boost = m_Boosting;
 
-    const float lunge = 2 * speed * 0.5f;  // an attack doubles the speed for half a second
-    if (!shark.IsAttacking && frame >= m_NextAttackFrame && !TapPending(kAttackFinger) && WouldBite(shark, *target, lunge * 0.8f) &&
+    if (!shark.IsAttacking && frame >= m_NextAttackFrame && !TapPending(kAttackFinger) && WouldBite(shark, *target, 2 * speed) &&
         shark.attackBtn)
         if (const std::optional<tf::Vec2> centre = tf::ScreenCenterOf(shark.attackBtn->GetSceneObject())) {
             TapAt(kAttackFinger, *centre, frame);
@@ -520,16 +522,29 @@ tf::Vec3 Autoplay::AvoidRocks(long frame, const tf::Vec3& from, const tf::Vec3& 
     return Direction(baseYaw, 60);  // boxed in: up and over
 }
 
-bool Autoplay::WouldBite(PlayerMovement& shark, const Candidate& target, float reach) const {
-    const tf::Transform& creature = target.creature->GetTransform();
-    const tf::Vec3 mouth = shark.sharkMouthDmg ? shark.sharkMouthDmg->GetTransform().Position()
-                                               : shark.GetTransform().Position() + shark.GetTransform().Forward() * 1.7f;
-    if (tf::Math::Distance(mouth, creature.Position()) < 2.0f) return true;
+bool Autoplay::WouldBite(PlayerMovement& shark, const Candidate& target, float lungeSpeed) const {
     if (!shark.playerCamera) return false;
-    const tf::Vec3 forward = shark.playerCamera->Forward();
+    const tf::Transform& body = shark.GetTransform();
+    const tf::Transform& creature = target.creature->GetTransform();
+    const tf::Vec3 mouth = shark.sharkMouthDmg ? shark.sharkMouthDmg->GetTransform().Position() : body.Position() + body.Forward() * 1.7f;
+    // The lunge follows the view, held level at the surface unless the view dives.
+    tf::Vec3 swim = shark.playerCamera->Forward();
+    const float surface = shark.m_WaterBase ? shark.m_WaterBase->Position().y + shark.waterOffset.y : 0.0f;
+    if (body.Position().y >= surface && (swim.y > 0 || !shark.CheckDivingAngle())) swim.y = 0;
+    if (glm::length(swim) < 1e-3f) return false;
+    swim = glm::normalize(swim);
+    // The mouth's path relative to the moving creature over the half-second lunge.
+    const tf::Vec3 sweep = (swim * lungeSpeed - target.velocity) * 0.5f;
+    const tf::Vec3 start = mouth - creature.Position();
+    const float along = glm::dot(sweep, sweep) > 1e-6f ? std::clamp(-glm::dot(start, sweep) / glm::dot(sweep, sweep), 0.0f, 1.0f) : 0.0f;
+    if (glm::length(start + sweep * along) < kBiteReach) return true;
+    // Big creatures: the bite counts on the creature's own collider, wherever the sweep meets it.
+    const float length = glm::length(sweep);
+    if (length < 1e-3f) return false;
     tf::RaycastHit hit;
-    return tf::Physics::SphereCast(mouth, kMouthRadius, forward, reach, hit, tf::kAllLayers, tf::QueryTriggers::Include) &&
-           PartOf(hit.transform, creature);
+    return tf::Physics::SphereCast(mouth, kMouthRadius, sweep / length, length, hit, tf::kAllLayers,
+                                   tf::QueryTriggers::Include) &&
+           hit.transform == &creature;
 }
 
 void Autoplay::Steer(PlayerMovement& shark, float yaw, float pitch) {

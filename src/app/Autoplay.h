@@ -89,7 +89,8 @@ private:
     void ScanTargets(int kind);
     Candidate* ChooseTarget(const tf::Vec3& from);
     tf::Vec3 AvoidRocks(long frame, const tf::Vec3& from, const tf::Vec3& dir, float distance);
-    bool WouldBite(PlayerMovement& shark, const Candidate& target, float reach) const;
+    /// The half-second lunge at `lungeSpeed` (metres per second) would bring the mouth onto it.
+    bool WouldBite(PlayerMovement& shark, const Candidate& target, float lungeSpeed) const;
     void Steer(PlayerMovement& shark, float yaw, float pitch);
 
     // Fingers, as a person's would be.
