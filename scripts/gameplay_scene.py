@@ -692,7 +692,7 @@ def hunting_levels():
         "HudElement": "@bossMarker", "enemyBoat": "@boss.BigBossAI",
         "mainObjective": {"SpeciesType": "MainBoss", "KillCount": 1}})
     out += creature("boss", "Boss", "level4", "BigBossAI", "bossRoute", BOSS_AT[0], BOSS_AT[1],
-                    ring(24, 18, 8, y=-10, wobble=3))
+                    ring(24, 18, 8, y=-8, wobble=2.5))
     return out
 
 
