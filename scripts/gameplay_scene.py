@@ -731,12 +731,19 @@ def timelines():
     b, a = end(2)
     timeline("Level2Intro", [shot(0, [-30, 6, -30], [-8, 0, -6]), shot(2.5, [4, 4, -14], [20, 0, 8]),
                              shot(5, [-6, 5, 10], [-22, 0, 22]), shot(7, b, a)], 7)
+    # The boat and the squid start anywhere on their rings, so their intros turn a full circle
+    # from the middle of the ring, then come back to the spawn.
+    def panorama(centre, pitch, seconds, steps=8):
+        keys = []
+        for i in range(steps + 1):
+            yaw = 360.0 * i / steps
+            eye = [centre[0] - 3 * math.sin(math.radians(yaw)), centre[1], centre[2] - 3 * math.cos(math.radians(yaw))]
+            keys.append((round(seconds * i / steps, 3), eye, [pitch, yaw, 0]))
+        return keys
     b, a = end(3)
-    timeline("Level3Intro", [shot(0, [0, 14, -40], [0, 0, 4]), shot(2.5, [-36, 6, -6], [-30, 0, 4]),
-                             shot(5, [-20, 3, 24], [0, 0, 24]), shot(7, b, a)], 7)
+    timeline("Level3Intro", panorama([BOAT_AT[0][0], 5, BOAT_AT[0][2]], 10, 6) + [shot(7.5, b, a)], 7.5)
     b, a = end(4)
-    timeline("Level4Intro", [shot(0, [0, 2, -40], [0, -9, 0]), shot(2.5, [-20, -6, -14], [0, -9, 4]),
-                             shot(5, [18, -10, 4], [0, -9, 20]), shot(7, b, a)], 7)
+    timeline("Level4Intro", panorama([BOSS_AT[0][0], -7, BOSS_AT[0][2]], 4, 6) + [shot(7.5, b, a)], 7.5)
 
 
 def main():
