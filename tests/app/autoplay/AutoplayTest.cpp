@@ -15,11 +15,29 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/ProgressCommand.h"
 #include "app/Runner.h"
 #include "foundation/GameData.h"
+#include "gameplay/GamePlayHandler.h"
+#include "gameplay/Level5Handler.h"
+#include "gameplay/UIManager.h"
+#include "platform/ads/AdSimConfig.h"
+#include "platform/ads/AdsSystem.h"
+#include "platform/android/AndroidBridge.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/prefs/TempDir.h"
+#include "platform/scene/SceneFile.h"
 
 namespace tftest {
 namespace {
@@ -35,10 +53,11 @@ json Record(const TempDir& dir) {
     return json::parse(out.str());
 }
 
-/// A record with `mode` selected at its first level, the others closed, as a new player has it.
-void SelectMode(const TempDir& dir, int mode) {
+/// A record with `mode` selected at `level` (and open up to it), the other modes closed.
+void SelectMode(const TempDir& dir, int mode, int level = 0) {
     json modes = json::array();
-    for (int m = 0; m < 3; ++m) modes.push_back({{"SelectedLevel", 0}, {"LevelsUnlocked", 0}, {"IsUnlocked", m == mode}});
+    for (int m = 0; m < 3; ++m)
+        modes.push_back({{"SelectedLevel", m == mode ? level : 0}, {"LevelsUnlocked", m == mode ? level : 0}, {"IsUnlocked", m == mode}});
     const auto file = dir.Path() / "selected.json";
     std::ofstream(file) << json{{"SelectedMode", mode}, {"GameplayModes", modes}}.dump();
     std::ostringstream out, err;
@@ -183,6 +202,61 @@ TEST(Autoplay, AHeadlessRunWithoutAGameplaySceneGivesUp) {
     for (std::string line; std::getline(lines, line);)
         said |= json::parse(line)["message"] == "autoplay: no gameplay scene after 300.00 s";
     EXPECT_TRUE(said);
+}
+
+// The runner's set-up in process, so that the test can put a rock in the way once play starts.
+TEST(Autoplay, SwimsAroundARockWallBetweenTheSharkAndTheBoss) {
+    TempDir dir;
+    SelectMode(dir, 0, 4);
+    tf::Application::ResetForRun();
+    tf::Application::SetHeadless(true);
+    tf::Random::Seed(3);
+    tf::AndroidBridge::Select("none");
+    tf::InstallAdSimulators({});
+    tidefang::RegisterAllComponents();
+    tf::Input::Reset();
+    tf::Prefs::Open(dir.Path());
+    long cleared = -1, wallFrame = -1;
+    {
+        tf::RuntimeOptions options;
+        options.fixedFrameDuration = 0.02f;
+        tf::Runtime runtime(options);
+        runtime.AddSubsystem(std::make_unique<tidefang::Autoplay>());
+        runtime.AddSubsystem(std::make_unique<tf::PhysicsSubsystem>());
+        tf::AudioEngineSettings audio;
+        audio.device = tf::AudioDevice::Null;
+        runtime.AddSubsystem(std::make_unique<tf::AudioSystem>(audio));
+        tf::AdsSystem::Of(runtime);
+        runtime.LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", tf::Scenes::IndexOf("GamePlay"));
+        GamePlayHandler& driver = *tf::FindFirst<GamePlayHandler>();
+        for (long frame = 0; frame < 3000 && cleared < 0; ++frame) {
+            runtime.Frame();
+            if (wallFrame < 0 && driver.PlayStarted()) {
+                // A wall 40 m wide, 8 m ahead across the line to the boss, from the floor to above the surface.
+                const tf::Vec3 shark = driver.PlayerObj->GetTransform().Position();
+                auto* level = dynamic_cast<Level5Handler*>(driver.m_CurrentLevel.Get());
+                ASSERT_TRUE(level && level->enemyBoat);
+                tf::Vec3 ahead = level->enemyBoat->GetTransform().Position() - shark;
+                ahead.y = 0;
+                ahead = glm::normalize(ahead);
+                tf::SceneObject& wall = runtime.CreateObject("wall");
+                wall.GetTransform().SetPositionAndRotation(shark + ahead * 8.0f + tf::Vec3(0, -6, 0),
+                                                           tf::Math::LookRotation(ahead));
+                wall.AddComponent<tf::BoxCollider>()->SetSize({40, 30, 2});
+                tf::Physics::SyncTransforms();
+                wallFrame = tf::Time::FrameCount();
+            }
+            if (UIManager* ui = tf::FindFirst<UIManager>(); ui && ui->LevelCompletePanel && ui->LevelCompletePanel->ActiveInHierarchy())
+                cleared = tf::Time::FrameCount();
+        }
+        runtime.Shutdown();
+    }
+    tf::Prefs::Close();
+    GameData::Unload();
+    ASSERT_GT(wallFrame, 0);
+    ASSERT_GT(cleared, 0) << "the boss level was not cleared with the wall in the way";
+    // Round the wall's end it takes about 9 s; pushing into the wall takes several times that.
+    EXPECT_LT(static_cast<double>(cleared - wallFrame) * 0.02, 20.0);
 }
 
 }  // namespace
