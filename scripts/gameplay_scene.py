@@ -331,10 +331,10 @@ def boat_prefab():
         obj("wreckPlank1", "Plank", "wreck", pos=[-1.8, 0, 2.4], rot=[0, -70, -4], comps=[mesh("WreckPlank")]),
         obj("wreckMast", "Mast", "wreck", pos=[0.6, 0, 3.2], rot=[0, 0, 80], comps=[mesh("WreckMast")]),
         obj("wreckSmoke", "Smoke", "wreck", pos=[0, 0.5, -0.5], rot=[-90, 0, 0], comps=[{
-            "type": "ParticleSystem", "looping": True, "playOnEnable": True, "maxParticles": 90, "emissionRate": 18,
-            "startLifetime": 4, "startSpeed": 1.4, "startSize": 0.8, "endSize": 3.2,
-            "startColor": [0.22, 0.2, 0.2, 0.75], "endColor": [0.45, 0.45, 0.48, 0], "simulationSpace": "world",
-            "shape": "cone", "radius": 0.8, "coneAngle": 12}]),
+            "type": "ParticleSystem", "looping": True, "playOnEnable": True, "maxParticles": 40, "emissionRate": 8,
+            "startLifetime": 3.5, "startSpeed": 2.2, "startSize": 0.4, "endSize": 1.8,
+            "startColor": [0.25, 0.23, 0.22, 0.45], "endColor": [0.5, 0.5, 0.52, 0], "simulationSpace": "world",
+            "shape": "cone", "radius": 0.5, "coneAngle": 10}]),
         obj("wreckBurst", "Debris", "wreck", pos=[0, 0.3, 0], rot=[-90, 0, 0], comps=[{
             "type": "ParticleSystem", "looping": False, "playOnEnable": True, "duration": 1, "maxParticles": 60,
             "emissionRate": 0, "bursts": [{"time": 0, "count": 50}], "startLifetime": 1.4, "startSpeed": 7,
