@@ -605,7 +605,8 @@ TUTORIAL = [
     # (button field and object id, title, body, button label)
     ("okBtn", "Welcome, hunter", "You are the shark. You always swim where the camera looks.", "OK"),
     ("touchCtrlsBtn", "Touch controls",
-     "Drag anywhere on the screen to look around. Hold BOOST to sprint. Tap BITE to lunge and bite.", "Show me"),
+     "Drag anywhere on the screen to look around. Hold BOOST to sprint. Tap BITE to lunge and bite. "
+     "(On a computer: the mouse looks, Space boosts, F bites.)", "Show me"),
     ("horizontalPadBtn", "Turning", "Drag left and right to turn. Try it for a few seconds.", "Try it"),
     ("letsDoItBtn", "Boost and bite",
      "Hold BOOST to sprint after prey, then tap BITE when it is in front of your jaws.", "Let's do it"),
