@@ -204,6 +204,7 @@ int Run(const RunOptions& o) {
         AutoplaySettings play;
         play.skipIntros = !windowed;
         play.giveUpSeconds = windowed ? 0 : 300;
+        play.panelFrames = windowed ? 90 : 6;  // long enough to read a panel on screen
         bot = &runtime.AddSubsystem(std::make_unique<Autoplay>(play));
     }
     runtime.AddSubsystem(std::make_unique<tf::PhysicsSubsystem>());
