@@ -258,7 +258,7 @@ def reef(rng):
     for i, (m, p, y) in enumerate([("WreckHull", (-30, 6), 30), ("WreckMast", (-26, 9), 80), ("WreckPlank", (-33, 3), 10)]):
         out.append(obj("oldWreck%d" % i, m, "mode0", [p[0], ground(*p) + 0.4, p[1]], [0, y, 0],
                        comps=[mesh(m)]))
-    out.append(obj("buoy0", "Buoy", "mode0", [-40, WATER_Y, -40], comps=[mesh("Buoy")]))
+    out.append(obj("buoy0", "Buoy", "mode0", [-44, WATER_Y, -22], comps=[mesh("Buoy")]))
     out.append(obj("buoy1", "Buoy", "mode0", [42, WATER_Y, -30], comps=[mesh("Buoy")]))
     return out
 
@@ -729,9 +729,15 @@ def timelines():
     timeline("Level1Intro", [shot(0, [-30, -3, -10], [-14, -6, 6]), shot(2, [-2, -7, -4], [16, -9, 12]),
                              shot(4, [10, -4, 14], [4, -5, 26]), shot(6, [0, 1.5, -24], [8, -4, -12]),
                              shot(7.5, b, a)], 7.5)
+    # Low over the water, from one swimmer's ring to the next.
     b, a = end(2)
-    timeline("Level2Intro", [shot(0, [-30, 6, -30], [-8, 0, -6]), shot(2.5, [4, 4, -14], [20, 0, 8]),
-                             shot(5, [-6, 5, 10], [-22, 0, 22]), shot(7, b, a)], 7)
+    order = [3, 0, 1, 2]
+    keys = []
+    for k, i in enumerate(order):
+        c = SWIMMERS[i][0]
+        eye = [c[0] - 9, 2.2, c[2] - 9]
+        keys.append(shot(round(1.8 * k, 2), eye, [c[0], 0, c[2]]))
+    timeline("Level2Intro", keys + [shot(7.5, b, a)], 7.5)
     # The boat and the squid start anywhere on their rings, so their intros turn a full circle
     # from the middle of the ring, then come back to the spawn.
     def panorama(centre, pitch, seconds, steps=8):
