@@ -7,6 +7,7 @@ tidefang_game_sources(gameplay
   LevelData.cpp
   LevelModes.cpp
   LevelReferences.cpp
+  ModeSetup.cpp
   SharkStats.cpp
   UIManager.cpp)
 target_link_libraries(tidefang_game PUBLIC tf_core tf_timeline tf_render tf_ui tf_hud tf_physics)

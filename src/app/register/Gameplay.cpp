@@ -7,6 +7,7 @@
 #include "gameplay/Level5Handler.h"
 #include "gameplay/LevelModes.h"
 #include "gameplay/LevelReferences.h"
+#include "gameplay/ModeSetup.h"
 #include "gameplay/SharkStats.h"
 #include "gameplay/UIManager.h"
 #include "platform/scene/Registry.h"
@@ -20,6 +21,7 @@ void RegisterGameplayComponents(tf::ComponentRegistry& registry) {
     registry.Register<Level5Handler>();
     registry.Register<LevelModes>();
     registry.Register<LevelReferences>();
+    registry.Register<ModeSetup>();
     registry.Register<SharkStats>();
     registry.Register<UIManager>();
 }
