@@ -112,7 +112,7 @@ TEST_F(Runner, BadInputExitsWithTwoAndOneLineNamingWhatWasWrong) {
          "tidefang: " + kFixtures + "BadScene.json: objects[1].position[1]: must be a number, not string"},
         {{"--headless", "--scene-file", kFixtures + "Reef.json", "--input", kFixtures + "BadInput.json"},
          "tidefang: " + kFixtures + "BadInput.json: events[1].touch: must be \"down\", \"move\" or \"up\""},
-        {{"--headless", "--scene-file", kFixtures + "Missing.json"}, "tidefang: " + kFixtures + "Missing.json: cannot be read"},
+        {{"--headless", "--scene-file", kFixtures + "Missing.json"}, "tidefang: " + kFixtures + "Missing.json: cannot be read (No such file or directory)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
