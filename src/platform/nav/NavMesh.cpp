@@ -343,7 +343,7 @@ bool NavMeshData::SaveFile(const std::filesystem::path& path, std::string& error
 
 std::unique_ptr<NavMeshData> NavMeshData::LoadFile(const std::filesystem::path& path, std::string& error) {
     std::string text;
-    if (!ReadWholeFile(path, text, error)) return error = "navmesh: cannot read " + path.string() + ": " + error, nullptr;
+    if (!ReadWholeFile(path, text, error)) return error = "navmesh: " + path.string() + " " + error, nullptr;
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     auto mesh = Deserialize(bytes, error);
     if (!mesh) error += " (" + path.string() + ")";
