@@ -132,9 +132,6 @@ int Run(const RunOptions& o) {
         if (!file.empty())
             if (const std::string why = tf::CheckWritable(file); !why.empty())
                 return Fail(option + ": cannot write " + file + " (" + why + ")");
-    for (const auto& c : o.captures)
-        if (const std::string why = tf::CheckWritable(c.file); !why.empty())
-            return Fail("--capture: cannot write " + c.file + " (" + why + ")");
 
     if (!o.assetsDir.empty()) tf::Settings::SetAssetsDir(o.assetsDir);
     tf::Application::ResetForRun();

@@ -23,9 +23,10 @@ public:
         return Base::end_array();
     }
     template <class Exception>
-    bool parse_error(std::size_t position, const std::string&, const Exception& e) {
-        m_ErrorAt = position;
+    bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
         m_OutOfRange = e.id == 406;
+        // A number is reported where it starts; a syntax error where reading stopped.
+        m_ErrorAt = m_OutOfRange && position >= token.size() ? position - token.size() + 1 : position;
         return false;
     }
 
