@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/Runner.h"
 #include "platform/core/Settings.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneFile.h"
 
 namespace tftest {
@@ -252,15 +253,27 @@ TEST_F(Runner, ACaptureNotWrittenFailsTheRun) {
 }
 
 TEST_F(Runner, TextThatIsNotUtf8StillMakesValidJsonOutput) {
-    const std::string scene = WriteFile(dir / "Reef\xff.json", ReadAll(kFixtures + "Reef.json"));
+    // A file name, and a stored value that the audio manager reports, both with a stray byte.
+    const std::string scene = WriteFile(dir / "Reef\xff.json", R"({"objects": [{"id": "audio", "components": [
+        {"type": "AudioManager", "SaveSettings": true}]}]})");
+    const fs::path data = dir / "data";
+    {
+        auto store = tf::PrefsStore::Open(data);
+        store->SetString("MUSIC_KEY", "Tru\xff");
+        ASSERT_TRUE(store->Save());
+    }
     const Result r = RunArgs({"--headless", "--scene-file", scene, "--frames", "2", "--dump", Path("dump.json"), "--log-json",
-                              Path("log.jsonl")});
+                              Path("log.jsonl"), "--data-dir", data.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(nlohmann::json::parse(ReadAll(Path("dump.json")))["scenes"][0], "Reef\xef\xbf\xbd");
     std::ifstream log(Path("log.jsonl"));
-    int lines = 0;
-    for (std::string line; std::getline(log, line); ++lines) EXPECT_NO_THROW((void)nlohmann::json::parse(line)) << line;
-    EXPECT_GE(lines, 1);
+    int reported = 0;
+    for (std::string line; std::getline(log, line);) {
+        nlohmann::json j;
+        ASSERT_NO_THROW(j = nlohmann::json::parse(line)) << line;
+        reported += j["message"].get<std::string>().find("MUSIC_KEY is \"Tru\xef\xbf\xbd\"") != std::string::npos;
+    }
+    EXPECT_EQ(reported, 1);
 }
 
 }  // namespace
