@@ -1,5 +1,6 @@
 #include "platform/scene/SceneFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -108,9 +109,6 @@ public:
                 m_Runtime.SetStagedId(*object, prefix + id);
                 if (desc.contains("name")) object->SetName(ReadString(doc, path + ".name", desc["name"]));
             } else {
-                if (m_Objects.size() >= MaxSceneObjects)
-                    Fail(doc, path, "the scene makes more than " + std::to_string(MaxSceneObjects) +
-                                        " objects (do prefabs include each other many times?)");
                 object = &m_Runtime.CreateStaged(desc.contains("name") ? ReadString(doc, path + ".name", desc["name"]) : id,
                                                  prefix + id);
                 m_Objects.push_back(object);
@@ -280,7 +278,39 @@ std::shared_ptr<const SceneDocument> ReadSceneFile(const std::filesystem::path& 
     return ParseSceneText(text, file.string());
 }
 
+namespace {
+
+// The objects one entry of `objects` builds, prefab contents included, counted before anything is
+// built (at most MaxSceneObjects + 1). A prefab that cannot be used counts as one: staging says why.
+size_t CountObjects(const Json& desc, int depth, std::map<std::string, size_t>& memo) {
+    if (!desc.is_object() || !desc.contains("prefab") || !desc["prefab"].is_string() || depth >= kMaxPrefabDepth) return 1;
+    const std::string name = desc["prefab"].get<std::string>();
+    if (!IsAssetName(name)) return 1;
+    if (auto it = memo.find(name); it != memo.end()) return it->second;
+    size_t total = 0;
+    try {
+        for (const auto& child : Prefab(name)->root["objects"])
+            total = std::min(total + CountObjects(child, depth + 1, memo), MaxSceneObjects + 1);
+    } catch (const SceneError&) {
+        total = 1;
+    }
+    return memo[name] = std::max<size_t>(total, 1);
+}
+
+}  // namespace
+
 StagedScene StageScene(Runtime& runtime, const SceneDocument& document) {
+    // Prefabs that include each other several times multiply: refused before memory runs out.
+    std::map<std::string, size_t> memo;
+    size_t total = 0;
+    const auto& objects = document.root["objects"];
+    for (size_t i = 0; i < objects.size(); ++i) {
+        total += CountObjects(objects[i], 0, memo);
+        if (total > MaxSceneObjects)
+            throw SceneError(document.file, "objects[" + std::to_string(i) + "]",
+                             "the scene makes more than " + std::to_string(MaxSceneObjects) +
+                                 " objects (do prefabs include each other many times?)");
+    }
     Stager stager(runtime);
     try {
         stager.Stage(document, "", 0);
