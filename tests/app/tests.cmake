@@ -5,3 +5,6 @@ tidefang_test(NAME runner
 tidefang_test(NAME every_component
   SOURCES app/EveryComponentTest.cpp
   LINK tidefang_app)
+
+tidefang_gl_test_env(runner)
+tidefang_gl_test_env(every_component)

@@ -56,7 +56,7 @@ TEST(ServerDataParse, DocumentsAndRefusals) {
         }
     }
     // Text after a NUL is still part of the body, and a number beyond a double is no document.
-    for (const std::string text : {std::string("{\"UpdatePending\": false}\0garbage", 33),
+    for (const std::string& text : {std::string("{\"UpdatePending\": false}\0garbage", 33),
                                    std::string(R"({"UpdatePending": false, "n": 1e400})")}) {
         EXPECT_FALSE(ServerData::FromJson(text)) << text.size();
     }
