@@ -65,8 +65,9 @@ TEST(SchemaCommand, DescribesEveryComponentWithDefaultsAndRanges) {
             EXPECT_EQ(p["default"], f.defaultValue) << info->name << "." << f.name;
             // A range shows on the number itself or on the numbers of an array.
             const tf::Json& numbers = p.contains("items") ? p["items"] : p;
-            if (f.min && (numbers.value("type", "") == "number" || numbers.value("type", "") == "integer"))
+            if (f.min && (numbers.value("type", "") == "number" || numbers.value("type", "") == "integer")) {
                 EXPECT_EQ(numbers["minimum"].get<double>(), *f.min) << info->name << "." << f.name;
+            }
         }
     }
 }
