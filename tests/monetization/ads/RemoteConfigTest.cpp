@@ -79,6 +79,7 @@ public:
         r.Get("/error", doc(R"({"message": "Not Found"})", 404));
         r.Get("/servererror", doc(R"({"UpdatePending": false})", 500));
         r.Get("/empty", doc(""));
+        r.Get("/nul", doc(std::string("{\"UpdatePending\": false}\0junk", 29)));
         r.Get("/big", doc("{\"UpdatePending\": false, \"pad\": \"" + std::string(70 * 1024, 'x') + "\"}"));
         r.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1200));
@@ -131,7 +132,7 @@ TEST_F(RemoteConfigTest, TheCacheFirstThenTheDownload) {
 
 TEST_F(RemoteConfigTest, BadDownloadsChangeNothing) {
     // A 404 page that parses, and a 500 with a valid document, are refused like broken bodies.
-    for (const char* path : {"/malformed", "/wrongtype", "/error", "/servererror", "/empty", "/big", "/slow"}) {
+    for (const char* path : {"/malformed", "/wrongtype", "/error", "/servererror", "/empty", "/nul", "/big", "/slow"}) {
         SCOPED_TRACE(path);
         TearDown();
         SetUp();
