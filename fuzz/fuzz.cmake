@@ -34,3 +34,11 @@ tidefang_fuzz(NAME progress_record
           foundation/DataEncryption.cpp foundation/GameData.cpp foundation/AndroidNativeX.cpp
   LINK tf_core tf_prefs tf_android OpenSSL::Crypto nlohmann_json::nlohmann_json)
 include(${CMAKE_CURRENT_LIST_DIR}/ads.cmake OPTIONAL)
+
+tidefang_fuzz(NAME scene
+  SOURCES platform/scene/SceneFile.cpp platform/scene/Registry.cpp platform/core/JsonText.cpp
+  LINK tf_core nlohmann_json::nlohmann_json glm::glm)
+
+tidefang_fuzz(NAME input_script
+  SOURCES platform/input/InputScript.cpp platform/core/JsonText.cpp
+  LINK tf_core nlohmann_json::nlohmann_json glm::glm)

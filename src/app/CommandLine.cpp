@@ -3,9 +3,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/JsonText.h"
+
 namespace tidefang {
 
 namespace {
+
+constexpr double MaxSeconds = 1e6;
+constexpr float MinDt = 1e-4f;
 
 template <class T>
 T Number(const std::string& option, const std::string& text) {
@@ -49,13 +54,15 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             if (n < 1) throw UsageError("--frames: must be 1 or more");
             o.frames = n;
         } else if (a == "--seconds") {
+            // Game time is counted in frames of --dt: beyond this a run would not end in any useful time.
             const double s = Decimal(a, value());
-            if (s <= 0) throw UsageError("--seconds: must be more than 0");
+            if (s <= 0 || s > MaxSeconds) throw UsageError("--seconds: must be more than 0 and at most 1000000");
             o.seconds = s;
         } else if (a == "--dt") {
-            const double dt = Decimal(a, value());
-            if (dt <= 0 || dt > 1) throw UsageError("--dt: must be more than 0 and at most 1 second");
-            o.dt = static_cast<float>(dt);
+            // Checked as the float it is kept in: 1e-300 is a positive double but a zero float.
+            const float dt = static_cast<float>(Decimal(a, value()));
+            if (!(dt >= MinDt) || dt > 1) throw UsageError("--dt: must be at least 0.0001 and at most 1 second");
+            o.dt = dt;
         } else if (a == "--seed") {
             o.seed = Number<unsigned long long>(a, value());
         } else if (a == "--data-dir") {
@@ -79,6 +86,7 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.deviceSdk = Number<int>(a, value());
         } else if (a == "--device-model") {
             o.deviceModel = value();
+            if (!tf::IsUtf8(o.deviceModel)) throw UsageError("--device-model: not valid UTF-8 text");
         } else if (a == "--window") {
             const std::string& size = value();
             const auto x = size.find('x');

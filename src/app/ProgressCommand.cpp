@@ -7,6 +7,7 @@
 
 #include "foundation/GameData.h"
 #include "app/ToolArgs.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 
@@ -67,9 +68,12 @@ private:
 // Opens the data folder's store as the process-wide one for the command and closes it after.
 class CommandStore {
 public:
-    explicit CommandStore(const std::filesystem::path& dir) {
+    explicit CommandStore(const std::filesystem::path& dir, bool readOnly = false) {
         Record::Unload();
-        tf::Prefs::Open(dir);
+        if (readOnly)
+            tf::Prefs::OpenReadOnly(dir);
+        else
+            tf::Prefs::Open(dir);
     }
     ~CommandStore() {
         Record::Unload();
@@ -82,9 +86,19 @@ private:
     using Record = DataManagementX::DataBase<GameData>;
 };
 
+// True when the data folder already holds a record, which can then be shown without writing
+// (read-only or full media).
+bool HasStoredRecord(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (!std::filesystem::exists(dir / tf::PrefsStore::FileName, ec)) return false;
+    const auto store = tf::PrefsStore::OpenReadOnly(dir);
+    return store->HasKey(std::string(GameData::FullName) + "_DATA_KEY");
+}
+
 int Show(const Parsed& p, std::ostream& out, std::ostream& err) {
-    CommandStore store(p.dataDir);
-    if (!tf::Prefs::Store().IsPersistent()) {
+    const bool readOnly = HasStoredRecord(p.dataDir);
+    CommandStore store(p.dataDir, readOnly);
+    if (!readOnly && !tf::Prefs::Store().IsPersistent()) {
         err << "progress: the preferences in " << p.dataDir.string() << " cannot be used\n";
         return 1;
     }
@@ -100,16 +114,14 @@ int Show(const Parsed& p, std::ostream& out, std::ostream& err) {
 }
 
 int Override(const Parsed& p, std::ostream& out, std::ostream& err) {
-    std::ifstream in(p.file, std::ios::binary);
-    if (!in) {
-        err << "progress: cannot read " << p.file.string() << "\n";
+    std::string text, error;
+    if (!tf::ReadWholeFile(p.file, text, error)) {
+        err << "progress: " << p.file.string() << " " << error << "\n";
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::optional<GameData> record;
     try {
-        record = GameData::FromJson(text.str());
+        record = GameData::FromJson(text);
     } catch (const std::exception& e) {
         err << "progress: " << p.file.string() << " is not a valid record: " << e.what() << "\n";
         return 1;

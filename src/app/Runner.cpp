@@ -2,7 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
+#include <optional>
 #include <iostream>
 #include <memory>
 
@@ -25,6 +25,8 @@
 #include "platform/hud/HudMarker.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Application.h"
+#include "platform/core/Files.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
@@ -71,26 +73,43 @@ int Fail(const std::string& message) {
     return 2;
 }
 
-// Writes every log line as one JSON object per line, whatever the console switch says.
+// Writes every log line as one JSON object per line, whatever the console switch says. Lines are
+// kept in memory until Open(), which comes only once the inputs are known good, and the file
+// replaces an earlier one only when the run wrote all of it.
 class JsonLog {
 public:
-    bool Open(const std::string& path) {
-        m_Out.open(path, std::ios::trunc);
-        if (!m_Out) return false;
+    void Start(const std::string& path) {
+        m_File.emplace(path);
         m_Sink = tf::Log::AddSink([this](const tf::LogRecord& r) {
             tf::Json line{{"frame", r.frame}, {"level", tf::ToString(r.level)}, {"message", r.message}};
             if (!r.context.empty()) line["context"] = r.context;
-            m_Out << line.dump() << '\n';
-            m_Out.flush();
+            const std::string text = tf::DumpJson(line) + '\n';
+            if (m_File->IsOpen())
+                m_File->Write(text);
+            else
+                m_Held += text;
         });
+    }
+    bool Open(std::string& error) {
+        if (!m_File) return true;
+        if (!m_File->Open(error)) return false;
+        m_File->Write(m_Held);
+        m_Held.clear();
         return true;
     }
-    ~JsonLog() {
-        if (m_Sink) tf::Log::RemoveSink(m_Sink);
+    bool Commit(std::string& error) {
+        Stop();
+        return !m_File || m_File->Commit(error);
     }
+    ~JsonLog() { Stop(); }
 
 private:
-    std::ofstream m_Out;
+    void Stop() {
+        if (m_Sink) tf::Log::RemoveSink(m_Sink);
+        m_Sink = 0;
+    }
+    std::optional<tf::OutputFile> m_File;
+    std::string m_Held;
     int m_Sink = 0;
 };
 
@@ -108,13 +127,22 @@ int Run(const RunOptions& o) {
     }
     const bool windowed = !o.headless;
 
+    // Outputs are only looked at here; they are written when the run has something to write.
+    for (const auto& [option, file] : {std::pair<std::string, std::string>{"--dump", o.dump}, {"--log-json", o.logJson}})
+        if (!file.empty())
+            if (const std::string why = tf::CheckWritable(file); !why.empty())
+                return Fail(option + ": cannot write " + file + " (" + why + ")");
+
     if (!o.assetsDir.empty()) tf::Settings::SetAssetsDir(o.assetsDir);
     tf::Application::ResetForRun();
     tf::Application::SetHeadless(!windowed);
     if (!o.reachability.empty()) tf::Application::ForceReachability(o.reachability);
     if (o.seed) tf::Random::Seed(*o.seed);
     if (o.deviceSdk) tf::Settings::Override("device", "sdk", std::to_string(*o.deviceSdk));
-    if (!o.deviceModel.empty()) tf::Settings::Override("device", "model", tf::Json(o.deviceModel).dump());
+    if (!o.deviceModel.empty()) tf::Settings::Override("device", "model", tf::DumpJson(tf::Json(o.deviceModel)));
+
+    JsonLog jsonLog;
+    if (!o.logJson.empty()) jsonLog.Start(o.logJson);
 
     // Everything from outside is checked before the first frame.
     std::unique_ptr<tf::InputScript> script;
@@ -137,13 +165,6 @@ int Run(const RunOptions& o) {
         if (sceneIndex < 0) return Fail("--scene: \"" + sceneName + "\" is not in the scene list");
         sceneFile = tf::SceneFileFor(sceneName);
     }
-    JsonLog jsonLog;
-    if (!o.logJson.empty() && !jsonLog.Open(o.logJson)) return Fail("--log-json: cannot write " + o.logJson);
-    std::ofstream dumpOut;
-    if (!o.dump.empty()) {
-        dumpOut.open(o.dump, std::ios::trunc);
-        if (!dumpOut) return Fail("--dump: cannot write " + o.dump);
-    }
 
     if (const std::string bad = DataManagementX::DataEncryption::ValidateSettings(); !bad.empty()) return Fail(bad);
 
@@ -154,7 +175,6 @@ int Run(const RunOptions& o) {
 
     RegisterAllComponents();
     tf::Input::Reset();
-    tf::Prefs::Open(o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir));
     struct PrefsGuard {
         ~PrefsGuard() { tf::Prefs::Close(); }  // quitting saves the store, on every way out
     } prefsGuard;
@@ -221,10 +241,22 @@ int Run(const RunOptions& o) {
             return toasts;
         });
     }
+    // The scene is read and built before the data folder is touched: a refused run leaves no trace.
+    std::shared_ptr<const tf::SceneDocument> document;
+    std::optional<tf::StagedScene> staged;
     try {
-        runtime.LoadSceneNow(sceneFile, sceneName, sceneIndex);
+        document = tf::ReadSceneFile(sceneFile);
+        staged = tf::StageScene(runtime, *document);
     } catch (const tf::SceneError& e) {
         return Fail(e.what());
+    }
+    tf::Prefs::Open(o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir));
+    runtime.ActivateStaged(std::move(*staged), sceneName, sceneIndex, sceneFile);
+
+    std::vector<std::string> failures;  // outputs that could not be written
+    if (std::string error; !jsonLog.Open(error)) {
+        std::fprintf(stderr, "tidefang: --log-json: %s\n", error.c_str());
+        return 1;
     }
 
     // A window runs until it is closed; headless runs stop after 600 frames unless told otherwise,
@@ -243,10 +275,19 @@ int Run(const RunOptions& o) {
     if (renderSystem && windowed)
         if (const auto placement = renderSystem->Placement())
             SaveWindowPlacement(o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir), *placement);
-    if (dumpOut) dumpOut << tf::DumpState(runtime).dump(2) << '\n';
+    if (!o.dump.empty()) {
+        if (std::string error; !tf::WriteWholeFile(o.dump, tf::DumpJson(tf::DumpState(runtime), 2) + '\n', error))
+            failures.push_back("--dump: " + error);
+    }
     const bool botFailed = headlessBot && bot->GaveUp();
     runtime.Shutdown();
-    return botFailed ? 1 : 0;
+    if (renderSystem && renderSystem->FailedCaptures() > 0)
+        failures.push_back("--capture: " + std::to_string(renderSystem->FailedCaptures()) + " of " +
+                           std::to_string(o.captures.size()) + " captures not written (see the log)");
+    tf::Prefs::Close();  // its lines belong in the log too
+    if (std::string error; !jsonLog.Commit(error)) failures.push_back("--log-json: " + error);
+    for (const auto& f : failures) std::fprintf(stderr, "tidefang: %s\n", f.c_str());
+    return botFailed || !failures.empty() ? 1 : 0;
 }
 
 }  // namespace tidefang

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Files.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 
 namespace tidefang {
@@ -25,14 +27,14 @@ std::optional<tf::WindowPlacement> LoadWindowPlacement(const std::filesystem::pa
     const auto path = dataDir / kFile;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const std::exception&) {
-        tf::Log::Warning("window: " + path.string() + " is not JSON; the window opens centred");
+    std::string text, error;
+    std::optional<nlohmann::json> parsed;
+    if (tf::ReadWholeFile(path, text, error)) parsed = tf::ParseJsonText(text, error);
+    if (!parsed) {
+        tf::Log::Warning("window: " + path.string() + ": " + error + "; the window opens centred");
         return std::nullopt;
     }
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) {
         tf::Log::Warning("window: " + path.string() + " is not an object; the window opens centred");
         return std::nullopt;

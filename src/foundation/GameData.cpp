@@ -3,6 +3,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
+
 using DataManagementX::RecordError;
 using Json = nlohmann::ordered_json;
 
@@ -66,12 +68,10 @@ std::string GameData::ToJson() const {
 }
 
 GameData GameData::FromJson(std::string_view text) {
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw RecordError(std::string("progress: record is not JSON: ") + e.what());
-    }
+    std::string error;
+    std::optional<Json> parsed = tf::ParseOrderedJsonText(text, error);
+    if (!parsed) throw RecordError("progress: record is not JSON: " + error);
+    const Json doc = std::move(*parsed);
     if (!doc.is_object()) throw RecordError("progress: record must be a JSON object");
 
     GameData data;

@@ -1,6 +1,10 @@
 #include "monetization/FetchJsonData.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "monetization/MonetizationConstants.h"
+#include "platform/core/Log.h"
 #include "platform/core/Application.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpGet.h"
@@ -12,18 +16,33 @@ void FetchJsonData::Reflect(tf::TypeBuilder<FetchJsonData>& t) {
     t.Method("LoadData", &FetchJsonData::LoadData);
 }
 
+namespace {
+
+// A limit in seconds from the settings, as the transfer's milliseconds. Zero or less would mean
+// no limit at all, and a huge value cannot be converted.
+long LimitMs(const char* key, double fallback) {
+    constexpr double MaxSeconds = 3600;
+    const double seconds = tf::Settings::GetFloat("ads", key, fallback);
+    if (std::isfinite(seconds) && seconds > 0 && seconds <= MaxSeconds) return std::max(1L, std::lround(seconds * 1000));
+    tf::Log::Error("settings: ads." + std::string(key) + " must be more than 0 and at most 3600 seconds; using " +
+                   std::to_string(static_cast<int>(fallback)));
+    return std::lround(fallback * 1000);
+}
+
+}  // namespace
+
 void FetchJsonData::OnStart() { StartRoutine(FetchSequence()); }
 
 tf::Routine FetchJsonData::FetchSequence() {
     co_await tf::WaitSeconds{1.0f};
     LoadData();
-    const std::string url = jsonURL.empty() ? tf::Settings::GetString("ads", "configUrl", "") : jsonURL;
-    if (tf::Application::InternetReachability() == tf::NetworkReachability::NotReachable || url.empty()) co_return;
+    if (tf::Application::InternetReachability() == tf::NetworkReachability::NotReachable || jsonURL.empty()) co_return;
+    const std::string url = jsonURL;
     co_await tf::EndOfFrame{};
 
     tf::HttpOptions options;
-    options.connectTimeoutMs = static_cast<long>(tf::Settings::GetFloat("ads", "connectTimeoutSeconds", 5) * 1000);
-    options.timeoutMs = static_cast<long>(tf::Settings::GetFloat("ads", "timeoutSeconds", 10) * 1000);
+    options.connectTimeoutMs = LimitMs("connectTimeoutSeconds", 5);
+    options.timeoutMs = LimitMs("timeoutSeconds", 10);
     // Held by this routine only: stopping or destroying the component aborts the transfer.
     std::shared_ptr<tf::HttpGet> request = tf::HttpGet::Send(url, options);
     co_await request;

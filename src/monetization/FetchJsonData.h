@@ -12,8 +12,7 @@
 class FetchJsonData : public tf::Component {
     TF_COMPONENT(FetchJsonData)
 public:
-    /// Address of the configuration document; when unset, the "ads.configUrl" setting. With
-    /// neither, only the cached document is applied.
+    /// Address of the configuration document; when unset, only the cached document is applied.
     std::string jsonURL;
     /// The shared record to fill (required).
     std::shared_ptr<ServerData> m_ServerData;

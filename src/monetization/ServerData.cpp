@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
+
 namespace {
 
 template <class V>
@@ -20,8 +22,10 @@ bool Take(const nlohmann::json& doc, const char* name, V& field) {
 }  // namespace
 
 std::optional<ServerData> ServerData::FromJson(std::string_view text) {
-    const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    std::string error;
+    const std::optional<nlohmann::json> parsed = tf::ParseJsonText(text, error);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const nlohmann::json& doc = *parsed;
     ServerData record;
     // A member of the wrong type refuses the whole document: half a configuration is worse
     // than the one in force.

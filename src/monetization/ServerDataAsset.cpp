@@ -6,6 +6,8 @@
 #include <map>
 
 #include "monetization/ServerData.h"
+#include "platform/core/Files.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/SceneFile.h"
@@ -40,11 +42,11 @@ bool ValidName(const std::string& name) {
 std::shared_ptr<ServerData> Read(const std::string& name) {
     const std::filesystem::path file = tf::Settings::AssetsDir() / "data" / (name + ".json");
     const std::string shown = "assets/data/" + name + ".json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw tf::SceneError(shown, "", "cannot be read");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const tf::Json doc = tf::Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) throw tf::SceneError(shown, "", "not valid JSON");
+    std::string text, error;
+    if (!tf::ReadWholeFile(file, text, error)) throw tf::SceneError(shown, "", error);
+    const std::optional<tf::Json> parsed = tf::ParseJsonText(text, error);
+    if (!parsed) throw tf::SceneError(shown, "", error);
+    const tf::Json& doc = *parsed;
     struct NoRefs : tf::ReadContext {
         tf::SceneObject* FindObject(std::string_view) const override { return nullptr; }
     } none;

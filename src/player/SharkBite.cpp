@@ -1,6 +1,7 @@
 // The shark's bite, animation parameters and level heading point.
 
 #include "creatures/IDamageable.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerCenterPoint.h"
@@ -19,6 +20,13 @@ void SharkAnimHandler::PlaySwimAnim(float _speed) { anim->SetFloat(speedMultiID,
 void SharkAnimHandler::PlayAttackAnim() { anim->SetTrigger(attackID); }
 
 void PlayerCenterPoint::OnLateUpdate() {
+    if (!PlayerBody) {
+        // Inert without its body; said once, not every frame.
+        if (!m_Reported)
+            tf::Log::Error("PlayerCenterPoint on \"" + GetSceneObject().Name() + "\": PlayerBody is not set", this);
+        m_Reported = true;
+        return;
+    }
     targetRot.y = PlayerBody->EulerAngles().y;
     GetTransform().SetEulerAngles(targetRot);
 }

@@ -9,6 +9,9 @@
 
 #include "app/CommandLine.h"
 #include "app/Runner.h"
+#include "platform/core/Settings.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/scene/SceneFile.h"
 
 namespace tftest {
 namespace {
@@ -112,7 +115,7 @@ TEST_F(Runner, BadInputExitsWithTwoAndOneLineNamingWhatWasWrong) {
          "tidefang: " + kFixtures + "BadScene.json: objects[1].position[1]: must be a number, not string"},
         {{"--headless", "--scene-file", kFixtures + "Reef.json", "--input", kFixtures + "BadInput.json"},
          "tidefang: " + kFixtures + "BadInput.json: events[1].touch: must be \"down\", \"move\" or \"up\""},
-        {{"--headless", "--scene-file", kFixtures + "Missing.json"}, "tidefang: " + kFixtures + "Missing.json: cannot be read"},
+        {{"--headless", "--scene-file", kFixtures + "Missing.json"}, "tidefang: " + kFixtures + "Missing.json: cannot be read (No such file or directory)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -120,6 +123,157 @@ TEST_F(Runner, BadInputExitsWithTwoAndOneLineNamingWhatWasWrong) {
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.err, c.message + "\n");
     }
+}
+
+// Files written by hand for the cases below; returns the path.
+std::string WriteFile(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+    return file.string();
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(Runner, HostileInputIsRefusedWithWhatAndWhere) {
+    const std::string reef = kFixtures + "Reef.json";
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string scene = Path("s.json");
+    const std::string objectWith = R"({"objects": [{"id": "a", )";
+    const struct {
+        std::string name;
+        std::string text;  // written to `scene` first when not empty
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"a double out of range", objectWith + R"("position": [0, 1e400, 0]}]})", {"--scene-file", scene},
+         scene + ": a number out of range at line 1, column 42"},
+        {"a float out of range", objectWith + R"("position": [0, 1e39, 0]}]})", {"--scene-file", scene},
+         scene + ": objects[0].position[1]: value 1e+39 is out of range for a float"},
+        {"text after a NUL", std::string(R"({"objects": []})") + '\0' + "{garbage", {"--scene-file", scene},
+         scene + ": holds a NUL byte at line 1, column 16"},
+        {"deep nesting", objectWith + R"("components": [{"type": "Camera", "fieldOfView": )" + deep + "}]}]}",
+         {"--scene-file", scene}, scene + ": nests arrays and objects deeper than 256 levels at line 1, column 326"},
+        {"a prefab outside the prefabs folder", objectWith + R"("prefab": "/etc/hostname"}]})", {"--scene-file", scene},
+         scene + ": objects[0].prefab: \"/etc/hostname\" is not a prefab name (letters, digits, '_' and '-')"},
+        {"a folder as the ad behaviour", "", {"--scene-file", reef, "--ads", dir.string()}, dir.string() + ": is a folder, not a file"},
+        {"a folder as the scene", "", {"--scene-file", dir.string()}, dir.string() + ": is a folder, not a file"},
+        {"a tiny frame duration", "", {"--scene-file", reef, "--dt", "1e-300"}, "--dt: must be at least 0.0001 and at most 1 second"},
+        {"endless seconds", "", {"--scene-file", reef, "--seconds", "1e300"}, "--seconds: must be more than 0 and at most 1000000"},
+        {"a device model that is not UTF-8", "", {"--scene-file", reef, "--device-model", "Pixel\xff"},
+         "--device-model: not valid UTF-8 text"},
+        {"a folder as the dump", "", {"--scene-file", reef, "--dump", dir.string()}, "--dump: cannot write " + dir.string() + " (is a folder)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.text.empty()) WriteFile(scene, c.text);
+        std::vector<std::string> args{"--headless", "--frames", "2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = RunArgs(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "tidefang: " + c.message + "\n");
+    }
+}
+
+TEST_F(Runner, HostileInputScriptsAreRefused) {
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {R"({"events": [{"frame": 1, "touch": "down", "id": 0, "x": 1e400, "y": 0}]})", "a number out of range at line 1, column 57"},
+        {R"({"events": [{"frame": 1, "touch": "down", "id": 0, "x": 1e39, "y": 0}]})", "events[0].x: is out of range for a float"},
+        {R"({"events": [{"frame": 1, "touch": "up", "id": 1099511627776}]})", "events[0].id: must be a finger id (0 to 2147483647)"},
+        {R"({"events": [{"frame": 18446744073709551615, "key": "back"}]})", "events[0].frame: must be a frame number (1 or more)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string script = WriteFile(dir / "input.json", c.text);
+        const Result r = RunArgs({"--headless", "--scene-file", kFixtures + "Reef.json", "--input", script});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "tidefang: " + script + ": " + c.message + "\n");
+    }
+}
+
+TEST_F(Runner, PrefabsThatFanOutAreStoppedAtTheObjectLimit) {
+    // Seven levels of ten instances each would be ten million objects.
+    const fs::path assets = dir / "assets";
+    for (int level = 1; level <= 7; ++level) {
+        std::string objects;
+        for (int i = 0; i < 10; ++i) {
+            if (i) objects += ", ";
+            objects += level < 7 ? R"({"id": "p)" + std::to_string(i) + R"(", "prefab": "P)" + std::to_string(level + 1) + "\"}"
+                                 : R"({"id": "o)" + std::to_string(i) + "\"}";
+        }
+        WriteFile(assets / "prefabs" / ("P" + std::to_string(level) + ".json"), R"({"objects": [)" + objects + "]}");
+    }
+    const std::string scene = WriteFile(dir / "Fan.json", R"({"objects": [{"id": "root", "prefab": "P1"}]})");
+    const Result r = RunArgs({"--headless", "--assets", assets.string(), "--scene-file", scene, "--frames", "1"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("makes more than 100000 objects"), std::string::npos) << r.err;
+    tf::Settings::SetAssetsDir(TIDEFANG_ASSETS_DIR);
+    tf::ResetSceneCaches();
+}
+
+TEST_F(Runner, OutputsAreReplacedOnlyByACompleteRun) {
+    const std::string scene = WriteFile(dir / "s.json", ReadAll(kFixtures + "Reef.json"));
+    const std::string dump = WriteFile(dir / "earlier-dump.json", "{\"earlier\": true}\n");
+    const std::string log = WriteFile(dir / "earlier-log.jsonl", "{}\n");
+    const fs::path data = dir / "data";
+
+    // A refused run leaves earlier outputs and the data folder as they were.
+    const Result refused = RunArgs({"--headless", "--scene-file", kFixtures + "BadScene.json", "--dump", dump, "--log-json", log,
+                                    "--data-dir", data.string()});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(ReadAll(dump), "{\"earlier\": true}\n");
+    EXPECT_EQ(ReadAll(log), "{}\n");
+    EXPECT_FALSE(fs::exists(data)) << "nothing runs when the input is bad";
+
+    // The dump may name the scene file: the scene was read before it is replaced.
+    const Result same = RunArgs({"--headless", "--scene-file", scene, "--frames", "2", "--dump", scene});
+    ASSERT_EQ(same.code, 0) << same.err;
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(scene))["frame"], 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3) << "no temporary file is left";
+
+    // Outputs that cannot be written whole fail the run.
+    for (const char* option : {"--dump", "--log-json"}) {
+        SCOPED_TRACE(option);
+        const Result full = RunArgs({"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", "2", option, "/dev/full"});
+        EXPECT_EQ(full.code, 1);
+        EXPECT_EQ(full.err, "tidefang: " + std::string(option) + ": cannot write /dev/full (No space left on device)\n");
+    }
+}
+
+TEST_F(Runner, ACaptureNotWrittenFailsTheRun) {
+    const Result r = RunArgs({"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", "2", "--window", "64x64",
+                              "--capture", Path("late.png") + "@5", "--capture", "/dev/full@1"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.ends_with("\ntidefang: --capture: 2 of 2 captures not written (see the log)\n")) << r.err;
+}
+
+TEST_F(Runner, TextThatIsNotUtf8StillMakesValidJsonOutput) {
+    // A file name, and a stored value that the audio manager reports, both with a stray byte.
+    const std::string scene = WriteFile(dir / "Reef\xff.json", R"({"objects": [{"id": "audio", "components": [
+        {"type": "AudioManager", "SaveSettings": true}]}]})");
+    const fs::path data = dir / "data";
+    {
+        auto store = tf::PrefsStore::Open(data);
+        store->SetString("MUSIC_KEY", "Tru\xff");
+        ASSERT_TRUE(store->Save());
+    }
+    const Result r = RunArgs({"--headless", "--scene-file", scene, "--frames", "2", "--dump", Path("dump.json"), "--log-json",
+                              Path("log.jsonl"), "--data-dir", data.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(Path("dump.json")))["scenes"][0], "Reef\xef\xbf\xbd");
+    std::ifstream log(Path("log.jsonl"));
+    int reported = 0;
+    for (std::string line; std::getline(log, line);) {
+        nlohmann::json j;
+        ASSERT_NO_THROW(j = nlohmann::json::parse(line)) << line;
+        reported += j["message"].get<std::string>().find("MUSIC_KEY is \"Tru\xef\xbf\xbd\"") != std::string::npos;
+    }
+    EXPECT_EQ(reported, 1);
 }
 
 }  // namespace

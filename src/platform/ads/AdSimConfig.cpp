@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ads/PrimaryAdSimulator.h"
+#include "platform/core/Files.h"
+#include "platform/core/JsonText.h"
 #include "platform/ads/SecondaryAdSimulator.h"
 #include "platform/scene/SceneFile.h"
 
@@ -97,9 +99,11 @@ struct Reader {
 }  // namespace
 
 AdSimConfig ParseAdSimConfig(std::string_view text, const std::string& fileName) {
-    const json doc = json::parse(text.begin(), text.end(), nullptr, false);
     Reader r{fileName};
-    if (doc.is_discarded()) r.Fail("", "not valid JSON");
+    std::string error;
+    const std::optional<json> parsed = ParseJsonText(text, error);
+    if (!parsed) r.Fail("", error);
+    const json& doc = *parsed;
     AdSimConfig config;
     for (auto it = r.Object(doc, "").begin(); it != doc.end(); ++it) {
         if (it.key() == "primary") r.Network(it.value(), "primary", "units", config.primary);
@@ -110,9 +114,8 @@ AdSimConfig ParseAdSimConfig(std::string_view text, const std::string& fileName)
 }
 
 AdSimConfig LoadAdSimConfig(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(file.string(), "", "cannot be read");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text, error;
+    if (!ReadWholeFile(file, text, error)) throw SceneError(file.string(), "", error);
     return ParseAdSimConfig(text, file.string());
 }
 

@@ -317,7 +317,10 @@ void Runtime::LoadSceneNow(const std::filesystem::path& file, std::string name, 
 
 void Runtime::ActivateDocument(const SceneDocument& document, std::string name, int index,
                                const std::filesystem::path& file) {
-    StagedScene staged = StageScene(*this, document);  // throws, leaving nothing behind
+    ActivateStaged(StageScene(*this, document), std::move(name), index, file);  // throws, leaving nothing behind
+}
+
+void Runtime::ActivateStaged(StagedScene staged, std::string name, int index, const std::filesystem::path& file) {
     UnloadScenes();
     auto scene = NewScene(std::move(name), index, file);
     Scene& ref = *scene;

@@ -22,6 +22,7 @@ namespace tf {
 
 class RoutineScheduler;
 struct SceneDocument;
+struct StagedScene;
 
 struct RuntimeOptions {
     /// Deterministic mode: every frame lasts exactly this long (tests, benchmarks, the bot).
@@ -103,6 +104,9 @@ public:
     void SetStagedId(SceneObject& o, std::string id);
     /// Stages a parsed scene, then replaces the loaded scenes with it (throws SceneError first).
     void ActivateDocument(const SceneDocument& document, std::string name, int index, const std::filesystem::path& file);
+    /// Replaces the loaded scenes with a scene staged by StageScene (a caller that checks a scene
+    /// before it starts anything else).
+    void ActivateStaged(StagedScene staged, std::string name, int index, const std::filesystem::path& file);
 
     // Used by SceneObject, Transform and Component -------------------------------------------
     void Reparent(SceneObject& object, Transform* newParent);

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/core/Files.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 
 #ifndef TIDEFANG_INSTALLED_ASSETS
@@ -56,14 +58,16 @@ json& FileLocked(SettingsState& s, std::string_view name) {
     if (it != s.files.end()) return it->second;
     json doc = json::object();
     const auto path = Settings::AssetsDir() / "settings" / (std::string(name) + ".json");
-    if (std::ifstream in(path); in) {
-        try {
-            doc = json::parse(in);
-            if (!doc.is_object()) throw std::runtime_error("not a JSON object");
-        } catch (const std::exception& e) {
-            Log::Error("settings: " + path.string() + ": " + e.what() + "; using defaults");
-            doc = json::object();
-        }
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        std::string text, error;
+        std::optional<json> parsed;
+        if (ReadWholeFile(path, text, error)) parsed = ParseJsonText(text, error);
+        if (parsed && !parsed->is_object()) error = "must be a JSON object";
+        if (parsed && parsed->is_object())
+            doc = std::move(*parsed);
+        else
+            Log::Error("settings: " + path.string() + ": " + error + "; using defaults");
     }
     return s.files.emplace(std::string(name), std::move(doc)).first->second;
 }

@@ -9,7 +9,9 @@ tidefang_module(NAME core DIR .
     core/Application.cpp
     core/Component.cpp
     core/Facades.cpp
+    core/Files.cpp
     core/FrameLoop.cpp
+    core/JsonText.cpp
     core/Lifecycle.cpp
     core/Math.cpp
     core/Random.cpp

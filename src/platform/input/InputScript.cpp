@@ -1,10 +1,15 @@
 #include "platform/input/InputScript.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/Files.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
@@ -20,7 +25,26 @@ using json = nlohmann::json;
 float Number(const json& e, const char* key, const std::string& at, const std::string& file) {
     if (!e.contains(key)) throw SceneError(file, at, std::string("missing \"") + key + "\"");
     if (!e[key].is_number()) throw SceneError(file, at + "." + key, "must be a number");
-    return e[key].get<float>();
+    const float v = e[key].get<float>();
+    if (!std::isfinite(v)) throw SceneError(file, at + "." + key, "is out of range for a float");
+    return v;
+}
+
+// Finger ids are ints; a larger number would be cut down to another finger's id.
+int FingerId(const json& e, const std::string& at, const std::string& file) {
+    const json& id = e["id"];
+    const bool ok = id.is_number_integer() && (id.is_number_unsigned() ? id.get<unsigned long long>() <= INT_MAX
+                                                                        : id.get<long long>() >= 0 && id.get<long long>() <= INT_MAX);
+    if (!ok) throw SceneError(file, at + ".id", "must be a finger id (0 to " + std::to_string(INT_MAX) + ")");
+    return static_cast<int>(id.get<long long>());
+}
+
+// Frame numbers: a count from 1; unsigned values past the signed range must not wrap.
+long Count(const json& v, long min, long max) {
+    if (!v.is_number_integer()) return min - 1;
+    if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(max)) return min - 1;
+    const long long n = v.get<long long>();
+    return n < min || n > max ? min - 1 : static_cast<long>(n);
 }
 
 // An optional "frames" (1 when absent).
@@ -34,20 +58,16 @@ int Frames(const json& e, const std::string& at, const std::string& file) {
 }  // namespace
 
 std::unique_ptr<InputScript> InputScript::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(file.string(), "", "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    std::string text, error;
+    if (!ReadWholeFile(file, text, error)) throw SceneError(file.string(), "", error);
+    return Parse(text, file.string());
 }
 
 std::unique_ptr<InputScript> InputScript::Parse(const std::string& text, const std::string& file) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw SceneError(file, "", std::string("not valid JSON: ") + e.what());
-    }
+    std::string error;
+    std::optional<json> parsed = ParseJsonText(text, error);
+    if (!parsed) throw SceneError(file, "", error);
+    const json doc = std::move(*parsed);
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
         throw SceneError(file, "", "must be a JSON object {\"events\": [...]}");
     for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -59,14 +79,13 @@ std::unique_ptr<InputScript> InputScript::Parse(const std::string& text, const s
         const json& e = events[i];
         if (!e.is_object()) throw SceneError(file, at, "must be an object");
         InputEvent ev;
-        if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long>() < 1)
-            throw SceneError(file, at + ".frame", "must be a frame number (1 or more)");
-        ev.frame = e["frame"].get<long>();
+        ev.frame = e.contains("frame") ? Count(e["frame"], 1, std::numeric_limits<long>::max()) : 0;
+        if (ev.frame < 1) throw SceneError(file, at + ".frame", "must be a frame number (1 or more)");
         std::vector<std::string> allowed{"frame"};
         if (e.contains("touch")) {
             const std::string kind = e["touch"].is_string() ? e["touch"].get<std::string>() : "";
-            if (!e.contains("id") || !e["id"].is_number_integer()) throw SceneError(file, at + ".id", "must be a finger id");
-            ev.finger = e["id"].get<int>();
+            if (!e.contains("id")) throw SceneError(file, at + ".id", "must be a finger id");
+            ev.finger = FingerId(e, at, file);
             allowed.insert(allowed.end(), {"touch", "id"});
             if (kind == "down" || kind == "move") {
                 ev.kind = kind == "down" ? InputEvent::Kind::TouchDown : InputEvent::Kind::TouchMove;
@@ -117,15 +136,10 @@ std::unique_ptr<InputScript> InputScript::Parse(const std::string& text, const s
             ev.kind = e.contains("press") ? InputEvent::Kind::Press : e.contains("hold") ? InputEvent::Kind::Hold : InputEvent::Kind::Drag;
             ev.axis = e[key].get<std::string>();
             allowed.insert(allowed.end(), {key, "id"});
-            if (e.contains("id")) {
-                if (!e["id"].is_number_integer() || e["id"].get<long>() < 0) throw SceneError(file, at + ".id", "must be a finger id");
-                ev.finger = e["id"].get<int>();
-            }
+            if (e.contains("id")) ev.finger = FingerId(e, at, file);
             if (ev.kind != InputEvent::Kind::Press) {
-                if (!e.contains("frames") || !e["frames"].is_number_integer() || e["frames"].get<long>() < 1 ||
-                    e["frames"].get<long>() > 1000000)
-                    throw SceneError(file, at + ".frames", "must be a number of frames (1 or more)");
-                ev.frames = e["frames"].get<int>();
+                ev.frames = e.contains("frames") ? static_cast<int>(Count(e["frames"], 1, 1000000)) : 0;
+                if (ev.frames < 1) throw SceneError(file, at + ".frames", "must be a number of frames (1 to 1000000)");
                 allowed.push_back("frames");
             }
             if (ev.kind == InputEvent::Kind::Drag) {
@@ -133,6 +147,8 @@ std::unique_ptr<InputScript> InputScript::Parse(const std::string& text, const s
                 if (!to.is_array() || to.size() != 2 || !to[0].is_number() || !to[1].is_number())
                     throw SceneError(file, at + ".to", "must be [dx, dy] in pixels");
                 ev.position = {to[0].get<float>(), to[1].get<float>()};
+                if (!std::isfinite(ev.position.x) || !std::isfinite(ev.position.y))
+                    throw SceneError(file, at + ".to", "is out of range for a float");
                 allowed.push_back("to");
             }
             if (int(e.contains("press")) + int(e.contains("hold")) + int(e.contains("drag")) > 1)

@@ -2,6 +2,8 @@
 
 #include "platform/nav/NavMesh.h"
 
+#include "platform/core/Files.h"
+
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -332,23 +334,17 @@ std::unique_ptr<NavMeshData> NavMeshData::Deserialize(std::span<const std::uint8
 bool NavMeshData::SaveFile(const std::filesystem::path& path, std::string& error) const {
     const auto bytes = Serialize();
     // Written beside the target and renamed, so a failed write never leaves half a mesh behind.
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out.flush()) return error = "navmesh: cannot write " + temporary.string(), false;
+    if (!WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error)) {
+        error = "navmesh: " + error;
+        return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) return error = "navmesh: cannot write " + path.string() + ": " + ec.message(), false;
     return true;
 }
 
 std::unique_ptr<NavMeshData> NavMeshData::LoadFile(const std::filesystem::path& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return error = "navmesh: cannot read " + path.string(), nullptr;
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!ReadWholeFile(path, text, error)) return error = "navmesh: " + path.string() + " " + error, nullptr;
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     auto mesh = Deserialize(bytes, error);
     if (!mesh) error += " (" + path.string() + ")";
     return mesh;

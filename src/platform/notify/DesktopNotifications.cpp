@@ -175,9 +175,12 @@ DesktopNotifications::Document DesktopNotifications::Read() const {
     text << in.rdbuf();
     const std::string where = "notify: " + file.string();
     Json j;
+    // The parser would stop at a NUL as at the end; a number out of range throws a range error.
+    if (text.str().find('\0') != std::string::npos)
+        throw NotificationError(where + ": not valid JSON (it holds a NUL byte); the file is left as it is");
     try {
         j = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         throw NotificationError(where + ": not valid JSON (" + e.what() + "); the file is left as it is");
     }
     if (!j.is_object() || !j.contains("reminders") || !j["reminders"].is_array())

@@ -97,6 +97,43 @@ PrefsStore::~PrefsStore() {
     if (m_Db) sqlite3_close_v2(m_Db);
 }
 
+namespace {
+
+// Opens the database file; null with `error` set when SQLite cannot.
+sqlite3* OpenFile(const std::string& name, int flags, std::string& error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    return db;
+}
+
+// Everything up to the entries' read only reads, so that a file that is not ours, or a damaged
+// one, is never written to: the checks run before the journal mode or the table is touched.
+void CheckOurs(sqlite3* db) {
+    {
+        Statement check(db, "PRAGMA quick_check");
+        std::string verdict;
+        if (check.Step()) verdict = ColumnText(check.Get(), 0);
+        if (verdict != "ok") throw SqlError("integrity check failed: " + verdict);
+    }
+    // A new file is empty; one of ours has the entries table. Anything else belongs to someone else.
+    Statement schema(db, "SELECT type, name FROM sqlite_master");
+    bool entries = false, others = false;
+    while (schema.Step()) {
+        if (ColumnText(schema.Get(), 0) == "table" && ColumnText(schema.Get(), 1) == "entries")
+            entries = true;
+        else
+            others = true;
+    }
+    if (!entries && others) throw SqlError("it holds other tables and no entries table");
+}
+
+}  // namespace
+
 bool PrefsStore::Attach(const std::filesystem::path& dataDir, bool readOnly) {
     m_Path = dataDir / FileName;
     if (!readOnly) {
@@ -108,38 +145,53 @@ bool PrefsStore::Attach(const std::filesystem::path& dataDir, bool readOnly) {
             return false;
         }
     }
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(m_Path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        Log::Error("prefs: cannot open " + m_Path.string() + " (" + (db ? sqlite3_errmsg(db) : "out of memory") +
-                   "); preferences are kept in memory only");
-        sqlite3_close_v2(db);
+    std::string error;
+    sqlite3* db = OpenFile(m_Path.string(), readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), error);
+    if (!db) {
+        Log::Error("prefs: cannot open " + m_Path.string() + " (" + error + "); preferences are kept in memory only");
         return false;
     }
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
-    try {
-        // Everything up to the entries' read only reads, so a foreign or damaged file is never
-        // written to: the check runs before the journal mode or the table is touched.
-        {
-            Statement check(db, "PRAGMA quick_check");
-            std::string verdict;
-            if (check.Step()) verdict = ColumnText(check.Get(), 0);
-            if (verdict != "ok") throw SqlError("integrity check failed: " + verdict);
-        }
+    const auto read = [&](sqlite3* handle) {
+        CheckOurs(handle);
         if (!readOnly) {
             // WAL: a commit is one append and one sync, and readers in other processes never
             // block a save. A kill mid-commit leaves an incomplete frame that is ignored.
-            Exec(db, "PRAGMA journal_mode=WAL");
-            Exec(db, "PRAGMA synchronous=FULL");
-            Exec(db, CreateTable);
+            Exec(handle, "PRAGMA journal_mode=WAL");
+            Exec(handle, "PRAGMA synchronous=FULL");
+            Exec(handle, CreateTable);
         }
-        Statement select(db, "SELECT key, value FROM entries");
+        m_Entries.clear();
+        // A file that is ours but still empty (made by another process that has not saved yet) reads as no entries.
+        Statement has(handle, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'entries'");
+        if (!has.Step() || sqlite3_column_int(has.Get(), 0) == 0) return;
+        Statement select(handle, "SELECT key, value FROM entries");
         while (select.Step()) {
             std::string key = ColumnText(select.Get(), 0);
             if (sqlite3_column_type(select.Get(), 1) == SQLITE_INTEGER)
                 m_Entries[std::move(key)] = static_cast<long long>(sqlite3_column_int64(select.Get(), 1));
             else
                 m_Entries[std::move(key)] = ColumnText(select.Get(), 1);
+        }
+    };
+    try {
+        try {
+            read(db);
+        } catch (const SqlError&) {
+            // On read-only media a WAL file cannot be read without making its shared-memory file.
+            // With no write-ahead log beside it nobody is writing, and it can be read as unchanging.
+            std::error_code ec;
+            if (!readOnly || std::filesystem::exists(m_Path.string() + "-wal", ec)) throw;
+            std::string uriError;
+            sqlite3* immutable = OpenFile("file:" + m_Path.string() + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, uriError);
+            if (!immutable) throw;
+            try {
+                read(immutable);
+            } catch (const SqlError&) {
+                sqlite3_close_v2(immutable);
+                throw;
+            }
+            sqlite3_close_v2(db);
+            db = immutable;
         }
     } catch (const SqlError& e) {
         Log::Error("prefs: " + m_Path.string() + " is not a usable preferences database (" + e.what() +
@@ -253,6 +305,11 @@ std::unique_ptr<PrefsStore>& Current() {
 void Prefs::Open(const std::filesystem::path& dataDir) {
     Close();
     Current() = PrefsStore::Open(dataDir);
+}
+
+void Prefs::OpenReadOnly(const std::filesystem::path& dataDir) {
+    Close();
+    Current() = PrefsStore::OpenReadOnly(dataDir);
 }
 
 void Prefs::OpenInMemory() {

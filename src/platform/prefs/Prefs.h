@@ -80,6 +80,8 @@ class Prefs {
 public:
     /// Opens the store of `dataDir` as the process-wide store (closing any previous one).
     static void Open(const std::filesystem::path& dataDir);
+    /// Opens the store of `dataDir` for reading only (tools that only show what is stored).
+    static void OpenReadOnly(const std::filesystem::path& dataDir);
     /// Uses an in-memory store (tests).
     static void OpenInMemory();
     /// Saves and closes; a later call without Open() works on a fresh in-memory store.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 namespace tf {
@@ -57,8 +58,13 @@ bool WritePng(const std::filesystem::path& path, const Picture& image) {
     }
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (!stbi_write_png(path.string().c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-        Log::Error("render: cannot write " + path.string());
+    // Encoded in memory and written whole, so a full disk is an error rather than half a picture.
+    std::string png;
+    const auto append = [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<const char*>(data), size); };
+    std::string error;
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4) ||
+        !WriteWholeFile(path, png, error)) {
+        Log::Error("render: " + (error.empty() ? "cannot write " + path.string() : error));
         return false;
     }
     return true;

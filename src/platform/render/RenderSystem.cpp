@@ -269,7 +269,10 @@ void RenderSystem::OnRender() {
     const long frame = Time::FrameCount();
     for (auto it = m_Options.captures.begin(); it != m_Options.captures.end();) {
         if (it->frame == frame) {
-            if (CaptureNow(it->file)) Log::Info("render: captured frame " + std::to_string(frame) + " to " + it->file.string());
+            if (CaptureNow(it->file))
+                Log::Info("render: captured frame " + std::to_string(frame) + " to " + it->file.string());
+            else
+                ++m_FailedCaptures;
             it = m_Options.captures.erase(it);
         } else {
             ++it;
@@ -286,6 +289,7 @@ void RenderSystem::OnFrameEnd() { Billboards::Clear(); }
 void RenderSystem::AddOverlay(RenderOverlay overlay) { m_Overlays.push_back(std::move(overlay)); }
 
 void RenderSystem::OnShutdown() {
+    m_FailedCaptures += static_cast<int>(m_Options.captures.size());
     for (const auto& c : m_Options.captures)
         Log::Warning("render: frame " + std::to_string(c.frame) + " was never rendered; " + c.file.string() + " not written");
     m_Options.captures.clear();

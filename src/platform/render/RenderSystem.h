@@ -92,6 +92,8 @@ public:
     bool CaptureNow(const std::filesystem::path& file) const;
     /// Adds a capture of a later frame.
     void AddCapture(CaptureRequest request);
+    /// Requested captures that were not written (a write failed, or the frame never came).
+    int FailedCaptures() const { return m_FailedCaptures; }
     /// Paints `overlay` every frame after the scene, in the order added; captures include it.
     void AddOverlay(RenderOverlay overlay);
 
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<Renderer> m_Renderer;
     RenderOptions m_Options;
     bool m_Rendered = false;
+    int m_FailedCaptures = 0;
     std::vector<RenderOverlay> m_Overlays;
 };
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Files.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Registry.h"
@@ -38,12 +40,12 @@ public:
         }
         if (auto it = m_ByName.find(name); it != m_ByName.end()) return it->second;
         const std::string label = std::string(folder) + "/" + std::string(name) + ".json";
-        std::ifstream in(Settings::AssetsDir() / label, std::ios::binary);
-        if (!in) throw makeError("no " + std::string(what) + " asset \"" + std::string(name) + "\"");
-        std::stringstream text;
-        text << in.rdbuf();
-        const Json asset = Json::parse(text.str(), nullptr, false);
-        if (asset.is_discarded()) throw makeError(label + " is not valid JSON");
+        std::string text, error;
+        if (!ReadWholeFile(Settings::AssetsDir() / label, text, error))
+            throw makeError("no " + std::string(what) + " asset \"" + std::string(name) + "\" (" + label + " " + error + ")");
+        const std::optional<Json> parsed = ParseJsonText(text, error);
+        if (!parsed) throw makeError(label + ": " + error);
+        const Json& asset = *parsed;
         std::shared_ptr<const T> made;
         try {
             made = parse(asset, std::string(name));

@@ -18,7 +18,10 @@ float ReadFloat(const Json& j) {
     if (!j.is_number()) ThrowType(j, "a number");
     const double v = j.get<double>();
     if (!std::isfinite(v)) throw FieldError{"", "must be a finite number"};
-    return static_cast<float>(v);
+    // Checked as the float it is kept in: 1e39 is a fine double but an infinite float.
+    const float f = static_cast<float>(v);
+    if (!std::isfinite(f)) throw FieldError{"", "value " + j.dump() + " is out of range for a float"};
+    return f;
 }
 
 std::pair<std::string, std::string> SplitRef(const Json& j) {

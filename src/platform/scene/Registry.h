@@ -304,6 +304,8 @@ struct Codec<int> {
     static std::string Kind() { return "int"; }
     static void Read(const Json& j, int& v, const ReadContext&) {
         if (!j.is_number_integer()) detail::ThrowType(j, "an integer");
+        // Above the signed range, get<long long> would wrap into it.
+        if (j.is_number_unsigned() && j.get<unsigned long long>() > INT32_MAX) throw FieldError{"", "integer out of range"};
         const auto value = j.get<long long>();
         if (value < INT32_MIN || value > INT32_MAX) throw FieldError{"", "integer out of range"};
         v = static_cast<int>(value);

@@ -1,5 +1,6 @@
 #include "platform/scene/SceneFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -7,9 +8,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/core/Files.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
+#include "platform/scene/JsonAsset.h"
 #include "platform/scene/Registry.h"
 
 namespace tf {
@@ -23,19 +27,6 @@ SceneError::SceneError(std::string file, std::string path, std::string message)
 namespace {
 
 constexpr int kMaxPrefabDepth = 8;
-
-std::string LineAndColumn(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 
 struct Caches {
     std::mutex mutex;
@@ -103,6 +94,9 @@ public:
                 if (!desc["prefab"].is_string()) Fail(doc, path + ".prefab", "must be a prefab name");
                 if (depth >= kMaxPrefabDepth) Fail(doc, path + ".prefab", "prefabs nest too deeply (a prefab includes itself?)");
                 const std::string name = desc["prefab"].get<std::string>();
+                // Names become file names: like asset names they cannot leave the prefabs folder.
+                if (!IsAssetName(name))
+                    Fail(doc, path + ".prefab", "\"" + name + "\" is not a prefab name (letters, digits, '_' and '-')");
                 std::shared_ptr<const SceneDocument> prefabDoc;
                 try {
                     prefabDoc = Prefab(name);
@@ -266,11 +260,10 @@ private:
 std::shared_ptr<const SceneDocument> ParseSceneText(const std::string& text, std::string label) {
     auto doc = std::make_shared<SceneDocument>();
     doc->file = std::move(label);
-    try {
-        doc->root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw SceneError(doc->file, "", "not valid JSON at " + LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0));
-    }
+    std::string error;
+    std::optional<Json> root = ParseJsonText(text, error);
+    if (!root) throw SceneError(doc->file, "", error);
+    doc->root = std::move(*root);
     if (!doc->root.is_object()) throw SceneError(doc->file, "", "must be a JSON object {\"objects\": [...]}");
     for (auto it = doc->root.begin(); it != doc->root.end(); ++it)
         if (it.key() != "objects") throw SceneError(doc->file, it.key(), "unknown key");
@@ -280,14 +273,44 @@ std::shared_ptr<const SceneDocument> ParseSceneText(const std::string& text, std
 }
 
 std::shared_ptr<const SceneDocument> ReadSceneFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(file.string(), "", "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseSceneText(text.str(), file.string());
+    std::string text, error;
+    if (!ReadWholeFile(file, text, error)) throw SceneError(file.string(), "", error);
+    return ParseSceneText(text, file.string());
 }
 
+namespace {
+
+// The objects one entry of `objects` builds, prefab contents included, counted before anything is
+// built (at most MaxSceneObjects + 1). A prefab that cannot be used counts as one: staging says why.
+size_t CountObjects(const Json& desc, int depth, std::map<std::string, size_t>& memo) {
+    if (!desc.is_object() || !desc.contains("prefab") || !desc["prefab"].is_string() || depth >= kMaxPrefabDepth) return 1;
+    const std::string name = desc["prefab"].get<std::string>();
+    if (!IsAssetName(name)) return 1;
+    if (auto it = memo.find(name); it != memo.end()) return it->second;
+    size_t total = 0;
+    try {
+        for (const auto& child : Prefab(name)->root["objects"])
+            total = std::min(total + CountObjects(child, depth + 1, memo), MaxSceneObjects + 1);
+    } catch (const SceneError&) {
+        total = 1;
+    }
+    return memo[name] = std::max<size_t>(total, 1);
+}
+
+}  // namespace
+
 StagedScene StageScene(Runtime& runtime, const SceneDocument& document) {
+    // Prefabs that include each other several times multiply: refused before memory runs out.
+    std::map<std::string, size_t> memo;
+    size_t total = 0;
+    const auto& objects = document.root["objects"];
+    for (size_t i = 0; i < objects.size(); ++i) {
+        total += CountObjects(objects[i], 0, memo);
+        if (total > MaxSceneObjects)
+            throw SceneError(document.file, "objects[" + std::to_string(i) + "]",
+                             "the scene makes more than " + std::to_string(MaxSceneObjects) +
+                                 " objects (do prefabs include each other many times?)");
+    }
     Stager stager(runtime);
     try {
         stager.Stage(document, "", 0);
@@ -358,9 +381,11 @@ const std::vector<std::string>& SceneList() {
     list.emplace();
     const auto file = Settings::AssetsDir() / "scenes" / "list.json";
     try {
-        std::ifstream in(file);
-        if (!in) throw std::runtime_error("cannot be read");
-        const auto doc = nlohmann::json::parse(in);
+        std::string text, error;
+        if (!ReadWholeFile(file, text, error)) throw std::runtime_error(error);
+        const std::optional<Json> parsed = ParseJsonText(text, error);
+        if (!parsed) throw std::runtime_error(error);
+        const Json& doc = *parsed;
         if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
             throw std::runtime_error("must be {\"scenes\": [names]}");
         for (const auto& name : doc["scenes"]) {

@@ -40,6 +40,10 @@ struct SceneDocument {
 std::shared_ptr<const SceneDocument> ReadSceneFile(const std::filesystem::path& file);
 std::shared_ptr<const SceneDocument> ParseSceneText(const std::string& text, std::string fileLabel);
 
+/// The most objects one load may build, prefab contents included: prefabs that include each
+/// other several times multiply, and are refused before memory runs out.
+inline constexpr std::size_t MaxSceneObjects = 100000;
+
 struct StagedScene {
     std::vector<SceneObject*> objects;  ///< in authoring order
     std::vector<SceneObject*> keepAcrossScenes;

@@ -175,7 +175,9 @@ TEST_F(NavCommandTest, BadUsageAndBadInputExitTwoWithOneLine) {
         {{"bake", badScene, out}, "NoSuchThing"},
         {{"bake", noSurface, out}, "has no enabled NavMeshSurface"},
         {{"bake", noWalk, out}, "no walkable geometry"},
-        {{"info", (dir / "nope.navmesh").string()}, "cannot read"},
+        {{"info", (dir / "nope.navmesh").string()}, "cannot be read"},
+        {{"info", dir.string()}, "is a folder, not a file"},
+        {{"bake", good, good}, "is the scene file itself"},
         {{"info", garbage}, "not navigation mesh data"},
     };
     for (const Case& c : cases) {
@@ -188,9 +190,16 @@ TEST_F(NavCommandTest, BadUsageAndBadInputExitTwoWithOneLine) {
         EXPECT_FALSE(fs::exists(out));
     }
 
-    const Result unwritable = Nav({"bake", good, (dir / "no-such-folder" / "x.navmesh").string()});
-    EXPECT_EQ(unwritable.code, 1);
-    EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+    const auto before = std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+    for (const fs::path& target : {dir / "no-such-folder" / "x.navmesh", dir / "folder"}) {
+        SCOPED_TRACE(target.string());
+        fs::create_directories(dir / "folder");
+        const Result unwritable = Nav({"bake", good, target.string()});
+        EXPECT_EQ(unwritable.code, 1);
+        EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+        fs::remove(dir / "folder");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), before) << "nothing left beside it";
+    }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ protected:
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
-    void Write(const std::string& text) { std::ofstream(dir / "window.json") << text; }
+    void Write(const std::string& text) { std::ofstream(dir / "window.json", std::ios::binary) << text; }
     fs::path dir;
 };
 
@@ -41,9 +41,10 @@ TEST_F(WindowState, RoundTripsAndRefusesBadFiles) {
     EXPECT_TRUE(p->fullscreen);
 
     const struct {
-        const char* text;
+        std::string text;
     } bad[] = {{"{"}, {"[1, 2]"}, {R"({"x": 0, "y": 0, "width": 8, "height": 600})"},
-               {R"({"x": 0, "y": 0, "width": 1e12, "height": 600})"}, {R"({"x": 0, "y": 0, "width": 800, "height": 600, "fullscreen": 1})"}};
+               {R"({"x": 0, "y": 0, "width": 1e12, "height": 600})"}, {R"({"x": 0, "y": 0, "width": 800, "height": 600, "fullscreen": 1})"},
+               {std::string("{\"x\": 0, \"y\": 0, \"width\": 800, \"height\": 600}\0{", 47)}};
     for (const auto& c : bad) {
         Write(c.text);
         tf::LogCapture log;

@@ -8,6 +8,7 @@
 
 #include "monetization/FetchJsonData.h"
 #include "monetization/ads/AdsFixture.h"
+#include "platform/core/Log.h"
 #include "platform/net/HttpGet.h"
 #include "platform/net/LoopbackServer.h"
 #include "platform/scene/SceneFile.h"
@@ -54,6 +55,11 @@ TEST(ServerDataParse, DocumentsAndRefusals) {
             EXPECT_EQ(Of(*record), *c.expected);
         }
     }
+    // Text after a NUL is still part of the body, and a number beyond a double is no document.
+    for (const std::string& text : {std::string("{\"UpdatePending\": false}\0garbage", 33),
+                                   std::string(R"({"UpdatePending": false, "n": 1e400})")}) {
+        EXPECT_FALSE(ServerData::FromJson(text)) << text.size();
+    }
 }
 
 class RemoteConfigTest : public AdsFixture {
@@ -73,6 +79,7 @@ public:
         r.Get("/error", doc(R"({"message": "Not Found"})", 404));
         r.Get("/servererror", doc(R"({"UpdatePending": false})", 500));
         r.Get("/empty", doc(""));
+        r.Get("/nul", doc(std::string("{\"UpdatePending\": false}\0junk", 29)));
         r.Get("/big", doc("{\"UpdatePending\": false, \"pad\": \"" + std::string(70 * 1024, 'x') + "\"}"));
         r.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1200));
@@ -125,7 +132,7 @@ TEST_F(RemoteConfigTest, TheCacheFirstThenTheDownload) {
 
 TEST_F(RemoteConfigTest, BadDownloadsChangeNothing) {
     // A 404 page that parses, and a 500 with a valid document, are refused like broken bodies.
-    for (const char* path : {"/malformed", "/wrongtype", "/error", "/servererror", "/empty", "/big", "/slow"}) {
+    for (const char* path : {"/malformed", "/wrongtype", "/error", "/servererror", "/empty", "/nul", "/big", "/slow"}) {
         SCOPED_TRACE(path);
         TearDown();
         SetUp();
@@ -147,7 +154,6 @@ TEST_F(RemoteConfigTest, OfflineOrWithoutAnAddressOnlyTheCacheApplies) {
             tf::Application::ForceReachability("offline");
             MakeFetcher(server.Url("/ok"));
         } else {
-            tf::Settings::Override("ads", "configUrl", "\"\"");
             MakeFetcher("");
         }
         tf::Prefs::SetString(MonetizationConstants::URL_JSON_KEY, kCached);
@@ -165,12 +171,20 @@ TEST_F(RemoteConfigTest, OfflineOrWithoutAnAddressOnlyTheCacheApplies) {
     EXPECT_FALSE(tf::Prefs::HasKey(MonetizationConstants::URL_JSON_KEY));
 }
 
-TEST_F(RemoteConfigTest, TheAddressComesFromTheSettingWhenUnset) {
-    tf::Settings::Override("ads", "configUrl", tf::Json(server.Url("/ok")).dump());
-    MakeFetcher("");
-    RunFetch();
-    EXPECT_FALSE(record->UpdatePending);
-    EXPECT_EQ(record->BannerData, "Admob");
+TEST_F(RemoteConfigTest, TimeoutsOutsideTheirRangeFallBackToTheDefaults) {
+    // Zero would remove the limit and 1e300 cannot become milliseconds: each is reported and the
+    // download goes ahead with the default limit.
+    for (const char* value : {"0", "-1", "1e300"}) {
+        SCOPED_TRACE(value);
+        TearDown();
+        SetUp();
+        tf::Settings::Override("ads", "timeoutSeconds", value);
+        tf::LogCapture capture;
+        MakeFetcher(server.Url("/ok"));
+        RunFetch();
+        EXPECT_EQ(capture.Count(tf::LogLevel::Error, "settings: ads.timeoutSeconds must be more than 0"), 1);
+        EXPECT_FALSE(record->UpdatePending);
+    }
 }
 
 TEST_F(RemoteConfigTest, TheDataAssetIsOneRecordPerRun) {

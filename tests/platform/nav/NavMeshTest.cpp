@@ -143,7 +143,7 @@ TEST_F(NavMeshTest, SerializedMeshAnswersTheSame) {
     EXPECT_EQ(loaded->PolygonCount(), s_Mesh->PolygonCount());
     std::filesystem::remove(file);
     EXPECT_EQ(tf::NavMeshData::LoadFile(file, error), nullptr);
-    EXPECT_NE(error.find("cannot read"), std::string::npos);
+    EXPECT_NE(error.find("cannot be read"), std::string::npos);
 }
 
 TEST_F(NavMeshTest, DamagedDataIsRefusedNeverTrusted) {

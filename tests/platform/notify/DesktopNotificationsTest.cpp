@@ -182,9 +182,10 @@ TEST(DesktopSchedule, BadEntriesAreReportedAndKeptAndTheGoodOnesWork) {
 }
 
 TEST(DesktopSchedule, AnUnreadableFileIsReportedAndLeftAsItIs) {
-    const char* files[] = {"{\"reminders\": [", "[]", R"({"reminders": {}})", R"({"version": 2, "reminders": []})",
-                           R"({"nextId": -1, "reminders": []})", R"({"reminders": [], "extra": 1})"};
-    for (const char* text : files) {
+    const std::string files[] = {"{\"reminders\": [", "[]", R"({"reminders": {}})", R"({"version": 2, "reminders": []})",
+                                 R"({"nextId": -1, "reminders": []})", R"({"reminders": [], "extra": 1})",
+                                 R"({"nextId": 1e400, "reminders": []})", std::string("{\"reminders\": []}\0{", 19)};
+    for (const std::string& text : files) {
         SCOPED_TRACE(text);
         TempDir dir;
         const auto file = dir.Path() / DesktopNotifications::FileName;

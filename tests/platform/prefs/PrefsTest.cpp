@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sqlite3.h>
 #include <cstdlib>
 
 #include "platform/core/Log.h"
@@ -110,6 +111,18 @@ std::string MakeDatabaseBytes(const std::filesystem::path& dir) {
     return tftest::ReadFile(dir / PrefsStore::FileName);
 }
 
+// A sound SQLite file of some other program: ours only by its name.
+std::string ForeignDatabaseBytes(const std::filesystem::path& dir) {
+    const auto file = dir / "foreign.sqlite";
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE photos (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO photos (name) VALUES ('reef')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    return tftest::ReadFile(file);
+}
+
 TEST(PrefsStore, UnusableFilesAreReportedLeftAloneAndReplacedByMemory) {
     TempDir source;
     const std::string database = MakeDatabaseBytes(source.Path());
@@ -125,6 +138,7 @@ TEST(PrefsStore, UnusableFilesAreReportedLeftAloneAndReplacedByMemory) {
     } cases[] = {
         {"text file", "player=shark\nscore=12\n"},
         {"random bytes", std::string(3000, '\x7f')},
+        {"another program's database", ForeignDatabaseBytes(source.Path())},
         {"damaged header", badHeader},
         {"damaged pages", badPages},
     };
