@@ -698,19 +698,19 @@ def hunting_levels():
 
 
 def gameplay():
-    modes = []
-    for m in range(3):
-        # Modes 1 and 2 have no content of their own yet: they open mode 0's reef and levels.
-        modes.append(obj("mode%dSlot" % m, "Mode %d" % m, "gameplay", comps=[{
-            "type": "LevelModes", "m_ModeObject": "@mode0", "m_LevelData": [
-                "@level0.Level1Handler", "@level1.Level2Handler", "@level2.Level3Handler", "@level3.Level4Handler",
-                "@level4.Level5Handler"]}]))
+    # Mode 0's slot names the reef and its levels in this file; modes 1 and 2 are prefabs of their
+    # own (scripts/gameplay_modes.py) whose roots carry their LevelModes.
+    modes = [obj("mode0Slot", "Mode 0", "gameplay", comps=[{
+        "type": "LevelModes", "m_ModeObject": "@mode0", "m_LevelData": [
+            "@level0.Level1Handler", "@level1.Level2Handler", "@level2.Level3Handler", "@level3.Level4Handler",
+            "@level4.Level5Handler"]}])]
     return [obj("gameplay", "GamePlay", comps=[
         {"type": "SharkStats"},
         {"type": "LevelReferences", "Common": {"EnvHandler": "@environment.EnvironmentHandler",
                                                "BloodFx": "@bloodFx.ParticleSystemX", "SharkStats": "@gameplay.SharkStats"}},
         {"type": "GamePlayHandler", "PlayerObj": "@shark", "PlayerCam": "@playerCam.Camera",
-         "TimelineCam": "@timelineCam.Camera", "m_LevelModes": ["@mode%dSlot.LevelModes" % m for m in range(3)]},
+         "TimelineCam": "@timelineCam.Camera",
+         "m_LevelModes": ["@mode0Slot.LevelModes", "@mode1.LevelModes", "@mode2.LevelModes"]},
         {"type": "UIManager", "GameplayUI_AlwaysOnDisplay": "@alwaysOn", "ControlsUI": "@controls",
          "PausePanel": "@pausePanel", "LevelCompletePanel": "@levelCompletePanel", "LevelFailPanel": "@levelFailPanel",
          "ObjectivePanel": "@objectivePanel", "SkipBtn": "@skipButton.Button", "NextLevelBtn": "@nextButton.Button"}]),
@@ -767,6 +767,9 @@ def main():
     objects = [prefab("audio", "AudioManager"), prefab("clips", "AudioClipSources"), prefab("ads", "AdsFacade")]
     objects += environment() + cameras() + player() + effects() + gameplay() + reef(rng)
     objects += tutorial_level() + hunting_levels() + hud() + markers()
+    # Modes 1 and 2: their whole content, handed the scene's cut-scene camera for their intros.
+    objects += [prefab("mode%d" % m, "Mode%d" % m, active=False, overrides={"ModeSetup": {"IntroCamera": "@timelineCam"}})
+                for m in (1, 2)]
     write_json("scenes/GamePlay.json", {"objects": objects})
 
 
