@@ -178,7 +178,8 @@ void ApplyRecording(const Recording& recording, RunOptions& o) {
         {"--window", o.windowWidth.has_value()}, {"--android", !o.android.empty()},
         {"--offline/--online", !o.reachability.empty()}, {"--device-sdk", o.deviceSdk.has_value()},
         {"--device-model", !o.deviceModel.empty()},  {"--data-dir", !o.dataDir.empty()},
-        {"--record", !o.record.empty()},        {"--seconds", o.seconds.has_value()}};
+        {"--record", !o.record.empty()},        {"--seconds", o.seconds.has_value()},
+        {"--autoplay", o.autoplay}};
     for (const auto& [option, given] : decided)
         if (given)
             throw UsageError(std::string("--replay and ") + option +

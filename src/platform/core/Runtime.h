@@ -140,6 +140,7 @@ public:
     }
 
 private:
+    long m_UnnamedObjects = 0;  // ids "#1", "#2", ... of objects without one
     class HookList {
     public:
         void Add(Component* c);
