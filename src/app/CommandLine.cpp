@@ -69,6 +69,10 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.dataDir = value();
         } else if (a == "--input") {
             o.inputFile = value();
+        } else if (a == "--record") {
+            o.record = value();
+        } else if (a == "--replay") {
+            o.replay = value();
         } else if (a == "--ads") {
             o.adsFile = value();
         } else if (a == "--log-json") {
@@ -145,6 +149,8 @@ const char* UsageText() {
            "  --capture FILE@FRAME  write that frame as a PNG (repeatable)\n"
            "  --gl gl|gles|auto     the graphics API: OpenGL 3.3, the phone's GLES 3.0, or the first that works\n"
            "  --ads FILE            the ad simulators' fill, latency and scripts (JSON)\n"
+           "  --record FILE         write the run's input and frame durations, to replay it\n"
+           "  --replay FILE         play a recording back (headless or in a window): the same run again\n"
            "  --log-json FILE       every log line as JSON, one per line\n"
            "  --dump FILE           the final scene state as JSON\n"
            "  --assets DIR          the assets folder\n"

@@ -19,6 +19,9 @@ struct RunOptions {
     std::string dataDir;
     std::string inputFile;
     std::string adsFile;  ///< the ad simulators' fill, latency and scripts
+    std::string adsText;  ///< the same as a document (a replay's)
+    std::string record;   ///< --record FILE
+    std::string replay;   ///< --replay FILE
     std::string logJson;
     std::string dump;
     std::string assetsDir;

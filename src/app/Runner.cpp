@@ -1,12 +1,14 @@
 #include "app/Runner.h"
 
 #include <csignal>
+#include <random>
 #include <cstdio>
 #include <optional>
 #include <iostream>
 #include <memory>
 
 #include "foundation/DataEncryption.h"
+#include "app/Recording.h"
 #include "app/WindowState.h"
 #include "app/Autoplay.h"
 #include "app/register/GameRegistration.h"
@@ -30,6 +32,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -115,8 +118,9 @@ private:
 
 }  // namespace
 
-int Run(const RunOptions& o) {
+int Run(const RunOptions& options) {
     InstallTerminationHandler();
+    RunOptions o = options;
     if (o.help) {
         std::fputs(UsageText(), stdout);
         return 0;
@@ -125,10 +129,22 @@ int Run(const RunOptions& o) {
         std::printf("tidefang %s\n", tf::Application::ProjectVersion().c_str());
         return 0;
     }
+    // A replay is the recorded run again: its options come from the recording.
+    std::shared_ptr<const Recording> replay;
+    if (!o.replay.empty()) {
+        try {
+            auto recording = std::make_shared<Recording>(LoadRecording(o.replay));
+            ApplyRecording(*recording, o);
+            replay = std::move(recording);
+        } catch (const UsageError& e) {
+            return Fail(e.what());
+        }
+    }
     const bool windowed = !o.headless;
 
     // Outputs are only looked at here; they are written when the run has something to write.
-    for (const auto& [option, file] : {std::pair<std::string, std::string>{"--dump", o.dump}, {"--log-json", o.logJson}})
+    for (const auto& [option, file] :
+         {std::pair<std::string, std::string>{"--dump", o.dump}, {"--log-json", o.logJson}, {"--record", o.record}})
         if (!file.empty())
             if (const std::string why = tf::CheckWritable(file); !why.empty())
                 return Fail(option + ": cannot write " + file + " (" + why + ")");
@@ -137,6 +153,8 @@ int Run(const RunOptions& o) {
     tf::Application::ResetForRun();
     tf::Application::SetHeadless(!windowed);
     if (!o.reachability.empty()) tf::Application::ForceReachability(o.reachability);
+    // A recording needs the seed the run used, so a run without one still picks one it can name.
+    if (!o.record.empty() && !o.seed) o.seed = std::random_device{}();
     if (o.seed) tf::Random::Seed(*o.seed);
     if (o.deviceSdk) tf::Settings::Override("device", "sdk", std::to_string(*o.deviceSdk));
     if (!o.deviceModel.empty()) tf::Settings::Override("device", "model", tf::DumpJson(tf::Json(o.deviceModel)));
@@ -150,11 +168,17 @@ int Run(const RunOptions& o) {
     std::string sceneName;
     int sceneIndex = -1;
     std::optional<tf::AdSimConfig> ads;
+    tf::Json adsDocument;  // for a recording
     try {
         if (!o.inputFile.empty()) script = tf::InputScript::Load(o.inputFile);
         if (!o.adsFile.empty()) ads = tf::LoadAdSimConfig(o.adsFile);
+        if (!o.adsText.empty()) ads = tf::ParseAdSimConfig(o.adsText, o.replay + " (its ads)");
     } catch (const tf::SceneError& e) {
         return Fail(e.what());
+    }
+    if (!o.record.empty() && !o.adsFile.empty()) {
+        std::string text, error;
+        if (tf::ReadWholeFile(o.adsFile, text, error)) adsDocument = tf::ParseJsonText(text, error).value_or(tf::Json());
     }
     if (!o.sceneFile.empty()) {
         sceneFile = o.sceneFile;
@@ -169,7 +193,13 @@ int Run(const RunOptions& o) {
     if (const std::string bad = DataManagementX::DataEncryption::ValidateSettings(); !bad.empty()) return Fail(bad);
 
     // Headless runs behave as off Android unless asked; a window emulates the framework.
-    tf::AndroidBridge::Select(!o.android.empty() ? o.android : windowed ? "desktop" : "none");
+    if (o.android.empty()) o.android = windowed ? "desktop" : "none";
+    tf::AndroidBridge::Select(o.android);
+    // A recording holds the network as the run found it, and the run keeps to that.
+    if (!o.record.empty() && o.reachability.empty()) {
+        o.reachability = tf::Application::InternetReachability() == tf::NetworkReachability::NotReachable ? "offline" : "online";
+        tf::Application::ForceReachability(o.reachability);
+    }
 
     tf::InstallAdSimulators(ads.value_or(tf::AdSimConfig{}));
 
@@ -187,8 +217,19 @@ int Run(const RunOptions& o) {
     } sectionGuard{toastSection};
     std::unique_ptr<tf::AdOverlay> adOverlay;  // shown ads, drawn where there is a picture
     tf::RuntimeOptions runtimeOptions;
-    // Headless runs are deterministic; a window runs on the wall clock unless --dt fixes it.
-    if (o.dt || !windowed) runtimeOptions.fixedFrameDuration = o.dt.value_or(1.0f / 60.0f);
+    // Headless runs are deterministic; a window runs on the wall clock unless --dt fixes it. A
+    // replay takes every frame's duration from its recording, and a recording in a window keeps
+    // everything but the frame durations fixed by the frames, so that the durations suffice.
+    if (replay) {
+        runtimeOptions.frameDurations = [replay](long frame) -> std::optional<float> {
+            if (frame < 1 || frame > static_cast<long>(replay->frames.size())) return std::nullopt;
+            return replay->frames[static_cast<size_t>(frame - 1)].dt;
+        };
+    } else if (o.dt || !windowed) {
+        runtimeOptions.fixedFrameDuration = o.dt.value_or(1.0f / 60.0f);
+    } else if (!o.record.empty()) {
+        runtimeOptions.deterministicOnWallClock = true;
+    }
     tf::Runtime runtime(runtimeOptions);
     tf::RenderSystem* renderSystem = nullptr;
     if (windowed || !o.captures.empty()) {
@@ -197,7 +238,7 @@ int Run(const RunOptions& o) {
         if (o.windowWidth) render.width = *o.windowWidth;
         if (o.windowHeight) render.height = *o.windowHeight;
         if (!o.glApi.empty()) render.api = o.glApi;
-        if (windowed) {
+        if (windowed && !replay) {
             const auto dataDir = o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
             if (const auto placement = LoadWindowPlacement(dataDir)) {
                 render.x = placement->x;
@@ -217,6 +258,7 @@ int Run(const RunOptions& o) {
         adOverlay = std::make_unique<tf::AdOverlay>();
     }
     if (script) runtime.AddSubsystem(std::move(script));
+    if (replay) runtime.AddSubsystem(std::make_unique<ReplayPlayer>(replay));
     Autoplay* bot = nullptr;
     if (o.autoplay) {
         // Headless, the bot races through (intros skipped) and gives up on a level it cannot clear;
@@ -250,7 +292,24 @@ int Run(const RunOptions& o) {
     } catch (const tf::SceneError& e) {
         return Fail(e.what());
     }
-    tf::Prefs::Open(o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir));
+    if (replay) {
+        // The recorded preferences, in memory: a replay never touches a data folder.
+        tf::Prefs::OpenInMemory();
+        for (const auto& [key, value] : replay->run["prefs"].items()) {
+            if (value.is_string())
+                tf::Prefs::SetString(key, value.get<std::string>());
+            else
+                tf::Prefs::SetInt(key, value.get<long long>());
+        }
+    } else {
+        tf::Prefs::Open(o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir));
+    }
+    std::optional<Recorder> recorder;
+    if (!o.record.empty()) {
+        recorder.emplace(o.record);
+        if (std::string error; !recorder->Start(DescribeRun(o, *o.seed, tf::Screen::Width(), tf::Screen::Height(), adsDocument), error))
+            return Fail("--record: " + error);
+    }
     runtime.ActivateStaged(std::move(*staged), sceneName, sceneIndex, sceneFile);
 
     std::vector<std::string> failures;  // outputs that could not be written
@@ -272,7 +331,9 @@ int Run(const RunOptions& o) {
         if (tf::Application::IsQuitting()) break;
         if (headlessBot && (bot->Finished() || bot->GaveUp())) break;
     }
-    if (renderSystem && windowed)
+    if (recorder)
+        if (std::string error; !recorder->Finish(error)) failures.push_back("--record: " + error);
+    if (renderSystem && windowed && !replay)
         if (const auto placement = renderSystem->Placement())
             SaveWindowPlacement(o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir), *placement);
     if (!o.dump.empty()) {

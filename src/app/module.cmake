@@ -6,6 +6,7 @@ add_library(tidefang_app STATIC
   src/app/NavCommand.cpp
   src/app/PrefsCommand.cpp
   src/app/ProgressCommand.cpp
+  src/app/Recording.cpp
   src/app/RemindersCommand.cpp
   src/app/Runner.cpp
   src/app/ToolArgs.cpp

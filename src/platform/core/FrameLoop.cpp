@@ -23,8 +23,10 @@ void Runtime::Frame() {
     // Time.
     float raw;
     const auto now = std::chrono::steady_clock::now();
-    if (m_Options.fixedFrameDuration) {
-        raw = *m_Options.fixedFrameDuration;
+    std::optional<float> given = m_Options.fixedFrameDuration;
+    if (!given && m_Options.frameDurations) given = m_Options.frameDurations(m_Time.frameCount + 1);
+    if (given) {
+        raw = *given;
     } else {
         raw = std::chrono::duration<float>(now - m_LastFrameClock).count();
         if (m_Time.frameCount == 0) raw = 1.0f / 60.0f;

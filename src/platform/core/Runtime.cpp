@@ -87,7 +87,9 @@ SceneObject& Runtime::CreateStaged(std::string name, std::string id) {
     transform->m_Created = true;
     o.m_Transform = transform.get();
     o.m_Components.push_back(std::move(transform));
-    if (o.m_Id.empty()) o.m_Id = "#" + std::to_string(o.InstanceId());
+    // Numbered per run, not by the process-wide instance id, so that two runs in one process (a
+    // recording and its replay, a test's runs) name their unnamed objects alike.
+    if (o.m_Id.empty()) o.m_Id = "#" + std::to_string(++m_UnnamedObjects);
     m_Objects.push_back(std::move(object));
     return o;
 }

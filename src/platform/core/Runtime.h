@@ -27,6 +27,13 @@ struct StagedScene;
 struct RuntimeOptions {
     /// Deterministic mode: every frame lasts exactly this long (tests, benchmarks, the bot).
     std::optional<float> fixedFrameDuration;
+    /// Deterministic mode on a clock of the caller's: frame N (1, 2, ...) lasts what this returns;
+    /// nothing falls back to the wall clock. Recordings replay through it.
+    std::function<std::optional<float>(long frame)> frameDurations;
+    /// Deterministic mode on the wall clock: frames last as long as they take, but everything else
+    /// (reads, downloads, real time) is fixed by the frames as in the other deterministic modes, so
+    /// a recording of the durations reproduces the run.
+    bool deterministicOnWallClock = false;
     /// Physics step in seconds; 0 reads the "application.physicsStep" setting.
     float physicsStep = 0;
 };
@@ -128,9 +135,12 @@ public:
     };
     TimeState& TimeData() { return m_Time; }
     double Realtime() const;
-    bool Deterministic() const { return m_Options.fixedFrameDuration.has_value(); }
+    bool Deterministic() const {
+        return m_Options.fixedFrameDuration.has_value() || m_Options.frameDurations || m_Options.deterministicOnWallClock;
+    }
 
 private:
+    long m_UnnamedObjects = 0;  // ids "#1", "#2", ... of objects without one
     class HookList {
     public:
         void Add(Component* c);

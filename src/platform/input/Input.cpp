@@ -8,17 +8,14 @@ namespace tf {
 
 namespace {
 
-struct Event {
-    enum Kind { Down, Move, Up, Cancel, Axis, Back, KeyDown, KeyUp, Mouse, Focus } kind;
-    int finger = 0;
-    Vec2 position{0};
-    std::string axis;
-    float value = 0;
-};
+using Event = QueuedInput;
+using Kind = QueuedInput::Kind;
 
 struct InputState {
     std::vector<Touch> touches;
     std::vector<Event> queue;
+    bool replaying = false;
+    std::function<void(std::span<const QueuedInput>)> recorder;
     std::map<std::string, float, std::less<>> axes;
     bool back = false;
     std::array<bool, KeyCount> held{}, down{}, up{};
@@ -67,21 +64,32 @@ bool Input::HasFocus() { return S().focused; }
 bool Input::FocusLost() { return S().focusLost; }
 bool Input::FocusGained() { return S().focusGained; }
 
-void Input::QueueTouchDown(int fingerId, Vec2 position) { S().queue.push_back({Event::Down, fingerId, position, {}, 0}); }
-void Input::QueueTouchMove(int fingerId, Vec2 position) { S().queue.push_back({Event::Move, fingerId, position, {}, 0}); }
+void Input::QueueTouchDown(int fingerId, Vec2 position) { Queue({Kind::TouchDown, fingerId, position, {}, 0}); }
+void Input::QueueTouchMove(int fingerId, Vec2 position) { Queue({Kind::TouchMove, fingerId, position, {}, 0}); }
 void Input::QueueTouchUp(int fingerId, bool canceled) {
-    S().queue.push_back({canceled ? Event::Cancel : Event::Up, fingerId, {}, {}, 0});
+    Queue({canceled ? Kind::TouchCancel : Kind::TouchUp, fingerId, {}, {}, 0});
 }
-void Input::QueueAxis(std::string_view name, float value) {
-    S().queue.push_back({Event::Axis, 0, {}, std::string(name), std::clamp(value, -1.0f, 1.0f)});
+void Input::QueueAxis(std::string_view name, float value) { Queue({Kind::Axis, 0, {}, std::string(name), value}); }
+void Input::QueueBack() { Queue({Kind::Back, 0, {}, {}, 0}); }
+void Input::QueueKey(Key key, bool down) { Queue({down ? Kind::KeyDown : Kind::KeyUp, static_cast<int>(key), {}, {}, 0}); }
+void Input::QueueMouseDelta(Vec2 delta) { Queue({Kind::MouseDelta, 0, delta, {}, 0}); }
+void Input::QueueFocus(bool focused) { Queue({Kind::Focus, focused ? 1 : 0, {}, {}, 0}); }
+
+namespace {
+void Enqueue(Event e) {
+    if (e.kind == Kind::Axis) e.value = std::clamp(e.value, -1.0f, 1.0f);
+    if ((e.kind == Kind::KeyDown || e.kind == Kind::KeyUp) && (e.code <= 0 || e.code >= KeyCount)) return;
+    S().queue.push_back(std::move(e));
 }
-void Input::QueueBack() { S().queue.push_back({Event::Back, 0, {}, {}, 0}); }
-void Input::QueueKey(Key key, bool down) {
-    if (key == Key::None || static_cast<int>(key) >= KeyCount) return;
-    S().queue.push_back({down ? Event::KeyDown : Event::KeyUp, static_cast<int>(key), {}, {}, 0});
+}  // namespace
+
+void Input::Queue(QueuedInput event) {
+    if (S().replaying) return;
+    Enqueue(std::move(event));
 }
-void Input::QueueMouseDelta(Vec2 delta) { S().queue.push_back({Event::Mouse, 0, delta, {}, 0}); }
-void Input::QueueFocus(bool focused) { S().queue.push_back({Event::Focus, focused ? 1 : 0, {}, {}, 0}); }
+void Input::SetReplaying(bool replaying) { S().replaying = replaying; }
+void Input::QueueReplayed(QueuedInput event) { Enqueue(std::move(event)); }
+void Input::SetRecorder(std::function<void(std::span<const QueuedInput>)> recorder) { S().recorder = std::move(recorder); }
 
 void Input::BeginFrame() {
     InputState& s = S();
@@ -97,46 +105,47 @@ void Input::BeginFrame() {
     s.keysDown.clear();
     s.mouse = Vec2(0);
     s.focusLost = s.focusGained = false;
+    if (s.recorder) s.recorder(s.queue);
     for (const Event& e : s.queue) {
         switch (e.kind) {
-            case Event::Down:
-                if (Touch* t = Find(e.finger)) {
+            case Kind::TouchDown:
+                if (Touch* t = Find(e.code)) {
                     t->deltaPosition += e.position - t->position;
                     t->position = e.position;
                 } else {
-                    s.touches.push_back({e.finger, e.position, Vec2(0), TouchPhase::Began});
+                    s.touches.push_back({e.code, e.position, Vec2(0), TouchPhase::Began});
                 }
                 break;
-            case Event::Move:
-                if (Touch* t = Find(e.finger)) {
+            case Kind::TouchMove:
+                if (Touch* t = Find(e.code)) {
                     t->deltaPosition += e.position - t->position;
                     t->position = e.position;
                     if (t->phase == TouchPhase::Stationary && t->deltaPosition != Vec2(0)) t->phase = TouchPhase::Moved;
                 }
                 break;
-            case Event::Up:
-            case Event::Cancel:
-                if (Touch* t = Find(e.finger)) t->phase = e.kind == Event::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+            case Kind::TouchUp:
+            case Kind::TouchCancel:
+                if (Touch* t = Find(e.code)) t->phase = e.kind == Kind::TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;
                 break;
-            case Event::Axis: s.axes[e.axis] = e.value; break;
-            case Event::Back: s.back = true; break;
-            case Event::KeyDown: {
-                const auto k = static_cast<size_t>(e.finger);
+            case Kind::Axis: s.axes[e.axis] = e.value; break;
+            case Kind::Back: s.back = true; break;
+            case Kind::KeyDown: {
+                const auto k = static_cast<size_t>(e.code);
                 if (s.held[k]) break;
                 s.held[k] = s.down[k] = true;
                 if (static_cast<Key>(k) == Key::Escape) s.back = true;
                 break;
             }
-            case Event::KeyUp: {
-                const auto k = static_cast<size_t>(e.finger);
+            case Kind::KeyUp: {
+                const auto k = static_cast<size_t>(e.code);
                 if (!s.held[k]) break;
                 s.held[k] = false;
                 s.up[k] = true;
                 break;
             }
-            case Event::Mouse: s.mouse += e.position; break;
-            case Event::Focus: {
-                const bool focused = e.finger != 0;
+            case Kind::MouseDelta: s.mouse += e.position; break;
+            case Kind::Focus: {
+                const bool focused = e.code != 0;
                 if (focused == s.focused) break;
                 s.focused = focused;
                 (focused ? s.focusGained : s.focusLost) = true;
@@ -171,6 +180,8 @@ void Input::Reset() {
     s.focusLost = s.focusGained = false;
     s.lock = CursorLockMode::None;
     s.cursorVisible = true;
+    s.replaying = false;
+    s.recorder = nullptr;
 }
 
 CursorLockMode Cursor::LockState() { return S().lock; }

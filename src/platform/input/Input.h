@@ -9,6 +9,8 @@
 // Axes: "Horizontal" (-1..1 from the arrows, A/D or a script); the gamepad's sticks as
 // "LeftStickX", "LeftStickY", "RightStickX", "RightStickY" (-1..1, up positive).
 
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,16 @@ struct Touch {
 };
 
 enum class CursorLockMode { None, Locked, Confined };
+
+/// One event in the input queue, as a recording keeps it.
+struct QueuedInput {
+    enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, Axis, Back, KeyDown, KeyUp, MouseDelta, Focus };
+    Kind kind = Kind::TouchDown;
+    int code = 0;        ///< touches: the finger id; keys: the Key; focus: 1 when focused
+    Vec2 position{0};    ///< touches: the position; mouse: the motion
+    std::string axis;
+    float value = 0;
+};
 
 class Input {
 public:
@@ -72,6 +84,16 @@ public:
     /// Adds to this frame's mouse motion.
     static void QueueMouseDelta(Vec2 delta);
     static void QueueFocus(bool focused);
+    /// Every Queue* above ends here.
+    static void Queue(QueuedInput event);
+
+    /// Replays: while on, events from every live source (the window, scripts, the bot) are
+    /// dropped and only QueueReplayed reaches the queue.
+    static void SetReplaying(bool replaying);
+    static void QueueReplayed(QueuedInput event);
+    /// Receives, in each frame's input phase, the events that frame applies (before they apply);
+    /// empty to stop. Recordings hear every source this way.
+    static void SetRecorder(std::function<void(std::span<const QueuedInput>)> recorder);
     /// Applies the queued events (the frame loop's input phase).
     static void BeginFrame();
     /// Forgets every touch, axis, key and queued event; focus is back and the cursor free (tests, new runs).
