@@ -81,22 +81,22 @@ def looks(mode):
                  "CameraColor": [0.09, 0.24, 0.17, 1], "CameraFlag": "solidColor", "FogDensity": 0.03,
                  "SkyColor": [0.62, 0.62, 0.42, 1], "EquatorColor": [0.26, 0.36, 0.26, 1],
                  "GroundColor": [0.1, 0.13, 0.1, 1]}
-        light = {"LightColor": [1, 0.64, 0.42, 1], "LightIntensity": 0.9, "LightRotation": [14, 110, 0]}
-        water = ([0.95, 0.62, 0.55, 0.86], [0.55, 0.8, 0.55, 0.92])
+        light = {"LightColor": [1, 0.66, 0.45, 1], "LightIntensity": 1.05, "LightRotation": [14, 110, 0]}
+        water = ([1, 0.78, 0.68, 0.86], [0.55, 0.8, 0.55, 0.92])
     else:
         # Night: a pale moon high over a dark sea; deep blue-black water below, lit by the moon.
         sky = {"skyTopColor": [0.01, 0.02, 0.07, 1], "skyHorizonColor": [0.1, 0.15, 0.28, 1],
                "skyGroundColor": [0.02, 0.05, 0.1, 1], "sunSize": 0.022}
         above = {"UseFog": True, "UseGradient": True, "FogColor": [0.07, 0.1, 0.18, 1],
                  "CameraColor": [0.03, 0.05, 0.1, 1], "CameraFlag": "sky", "FogDensity": 0.006,
-                 "SkyColor": [0.42, 0.5, 0.72, 1], "EquatorColor": [0.2, 0.25, 0.38, 1],
-                 "GroundColor": [0.06, 0.08, 0.12, 1]}
+                 "SkyColor": [0.2, 0.26, 0.4, 1], "EquatorColor": [0.1, 0.13, 0.22, 1],
+                 "GroundColor": [0.03, 0.04, 0.07, 1]}
         below = {"UseFog": True, "UseGradient": True, "FogColor": [0.02, 0.07, 0.14, 1],
                  "CameraColor": [0.02, 0.07, 0.14, 1], "CameraFlag": "solidColor", "FogDensity": 0.028,
                  "SkyColor": [0.45, 0.6, 0.85, 1], "EquatorColor": [0.16, 0.24, 0.4, 1],
                  "GroundColor": [0.05, 0.07, 0.12, 1]}
-        light = {"LightColor": [0.72, 0.8, 1, 1], "LightIntensity": 0.6, "LightRotation": [38, 205, 0]}
-        water = ([0.45, 0.55, 0.8, 0.9], [0.4, 0.55, 0.85, 0.92])
+        light = {"LightColor": [0.72, 0.8, 1, 1], "LightIntensity": 0.55, "LightRotation": [38, 205, 0]}
+        water = ([0.3, 0.36, 0.55, 0.9], [0.35, 0.48, 0.75, 0.92])
     above["WaterPlane"] = "@waterAbove"
     below["WaterPlane"] = "@waterBelow"
     return sky, above, below, light, water

@@ -1,0 +1,236 @@
+// Modes 1 and 2, each level opened by the record as the level selection leaves it: the level and its
+// targets come up, its intro drives the scene's cut-scene camera, and the mode's own looks are the
+// ones every crossing of the surface switches between. Modes.json is the gameplay scene's frame
+// with the two mode prefabs (scripts/gameplay_modes.py writes it with them).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ProgressCommand.h"
+#include "app/Runner.h"
+#include "foundation/GameData.h"
+#include "gameplay/Level2Handler.h"
+#include "gameplay/Level3Handler.h"
+#include "gameplay/Level4Handler.h"
+#include "gameplay/Level5Handler.h"
+#include "gameplay/ModeSetup.h"
+#include "gameplay/SharkStats.h"
+#include "platform/ads/AdSimConfig.h"
+#include "platform/ads/AdsSystem.h"
+#include "platform/android/AndroidBridge.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#include "platform/physics/Physics.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/prefs/TempDir.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
+#include "player/CameraSurfaceDetection.h"
+#include "player/EnvironmentHandler.h"
+
+namespace tftest {
+namespace {
+
+using nlohmann::json;
+
+const std::string kScene = std::string(TIDEFANG_TEST_DIR) + "/gameplay/modes/Modes.json";
+
+class ModeLevel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameData::Unload();
+        tf::Application::ResetForRun();
+        tf::Application::SetHeadless(true);
+        tf::Random::Seed(3);
+        tf::AndroidBridge::Select("none");
+        tf::InstallAdSimulators({});
+        tidefang::RegisterAllComponents();
+        tf::Input::Reset();
+        m_LogSink = tf::Log::AddSink([this](const tf::LogRecord& r) {
+            if (r.level == tf::LogLevel::Error) errors.push_back(r.message);
+            if (r.level == tf::LogLevel::Warning) warnings.push_back(r.message);
+        });
+    }
+    void TearDown() override {
+        if (runtime) Stop();
+        tf::Log::RemoveSink(m_LogSink);
+        GameData::Unload();
+    }
+
+    /// A record of `mode` with `level` selected and open, then the scene; an intro is skipped at
+    /// frame 20.
+    void Start(int mode, int level, const std::filesystem::path& scene = kScene) {
+        json modes = json::array();
+        for (int m = 0; m < 3; ++m)
+            modes.push_back(m == mode ? json{{"SelectedLevel", level}, {"LevelsUnlocked", level}, {"IsUnlocked", true}}
+                                      : json{{"SelectedLevel", 0}, {"LevelsUnlocked", 0}, {"IsUnlocked", m == 0}});
+        const auto file = dir.Path() / "selected.json";
+        std::ofstream(file) << json{{"SelectedMode", mode}, {"GameplayModes", modes}}.dump();
+        std::ostringstream out, err;
+        ASSERT_EQ(ProgressCommand({"override", file.string(), "--data-dir", dir.Path().string()}, out, err), 0)
+            << err.str();
+        GameData::Unload();
+        tf::Prefs::Open(dir.Path());
+        tf::RuntimeOptions options;
+        options.fixedFrameDuration = 0.02f;
+        runtime = std::make_unique<tf::Runtime>(options);
+        const json skip = {{"events", level > 0 ? json{{{"frame", 20}, {"press", "skipButton"}}} : json::array()}};
+        runtime->AddSubsystem(tf::InputScript::Parse(skip.dump(), "modes input"));
+        runtime->AddSubsystem(std::make_unique<tf::PhysicsSubsystem>());
+        tf::AudioEngineSettings audio;
+        audio.device = tf::AudioDevice::Null;
+        runtime->AddSubsystem(std::make_unique<tf::AudioSystem>(audio));
+        tf::AdsSystem::Of(*runtime);
+        runtime->LoadSceneNow(scene, scene.stem().string(), -1);
+    }
+    void Stop() {
+        runtime->Shutdown();
+        runtime.reset();
+        tf::Prefs::Close();
+        GameData::Unload();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) runtime->Frame();
+    }
+    tf::SceneObject* Find(const std::string& id) const { return runtime->FindById(id); }
+    bool Active(const std::string& id) const {
+        const tf::SceneObject* o = Find(id);
+        return o && o->ActiveInHierarchy();
+    }
+    /// Puts the shark at `y` where it is and lets the camera follow for a second.
+    void SwimTo(float y) {
+        tf::Transform& shark = Find("shark")->GetTransform();
+        const tf::Vec3 p = shark.Position();
+        shark.SetPosition({p.x, y, p.z});
+        tf::Physics::SyncTransforms();
+        Frames(50);
+    }
+
+    TempDir dir;
+    std::unique_ptr<tf::Runtime> runtime;
+    std::vector<std::string> errors, warnings;
+
+private:
+    int m_LogSink = 0;
+};
+
+template <class T>
+std::vector<tf::Component*> Components(const std::vector<tf::Ref<T>>& refs) {
+    std::vector<tf::Component*> out;
+    for (const auto& r : refs) out.push_back(r.Get());
+    return out;
+}
+
+TEST_F(ModeLevel, EveryLevelOpensWithItsTargetsAndTheModesLooksOnBothSidesOfTheSurface) {
+    using Targets = std::function<std::vector<tf::Component*>(tf::SceneObject&)>;
+    const Targets none = [](tf::SceneObject&) { return std::vector<tf::Component*>{}; };
+    const Targets fish = [](tf::SceneObject& o) { return Components(o.GetComponent<Level2Handler>()->allFishes); };
+    const Targets swimmers = [](tf::SceneObject& o) { return Components(o.GetComponent<Level3Handler>()->allHuman); };
+    const Targets boat = [](tf::SceneObject& o) {
+        return std::vector<tf::Component*>{o.GetComponent<Level4Handler>()->enemyBoat.Get()};
+    };
+    const Targets boss = [](tf::SceneObject& o) {
+        return std::vector<tf::Component*>{o.GetComponent<Level5Handler>()->enemyBoat.Get()};
+    };
+    const struct {
+        int mode, level;
+        Targets targets;
+        int kills;  // the objective's count; 0: the tutorial, which sets none
+    } cases[] = {
+        {1, 0, none, 0}, {1, 1, fish, 10}, {1, 2, swimmers, 4}, {1, 3, boat, 1}, {1, 4, boss, 1},
+        {2, 0, none, 0}, {2, 1, fish, 12}, {2, 2, swimmers, 5}, {2, 3, boat, 1}, {2, 4, boss, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string mode = "mode" + std::to_string(c.mode), other = c.mode == 1 ? "mode2" : "mode1";
+        const std::string level = mode + "/level" + std::to_string(c.level);
+        SCOPED_TRACE(level);
+        Start(c.mode, c.level);
+
+        Frames(10);
+        if (c.level > 0) {
+            // The intro drives the scene's cut-scene camera, which the prefab could not name.
+            ASSERT_TRUE(Active("timelineCam"));
+            EXPECT_NE(Find("timelineCam")->GetTransform().Position(), tf::Vec3(0, 12, -50));
+        }
+        Frames(290);
+        ASSERT_TRUE(Active(level));
+        EXPECT_FALSE(Active(other));
+        for (int l = 0; l < 5; ++l) {
+            if (l == c.level) continue;
+            EXPECT_FALSE(Active(mode + "/level" + std::to_string(l))) << l;
+        }
+        EXPECT_TRUE(Active("shark"));
+        EXPECT_FALSE(Active("timelineCam"));
+        if (c.level == 0) {
+            EXPECT_TRUE(Active(mode + "/tutorPanel0"));
+        }
+
+        const SharkStats& stats = *Find("gameplay")->GetComponent<SharkStats>();
+        EXPECT_EQ(stats.ObjectiveExists, c.kills > 0);
+        if (c.kills > 0) {
+            EXPECT_EQ(stats.Objective.KillCount, c.kills);
+        }
+        const auto targets = c.targets(*Find(level));
+        EXPECT_GE(static_cast<int>(targets.size()), c.kills);
+        for (const tf::Component* t : targets) {
+            ASSERT_NE(t, nullptr);
+            EXPECT_TRUE(t->GetSceneObject().ActiveInHierarchy()) << t->GetSceneObject().Id();
+        }
+
+        // Below, then back at the surface: each side has the mode's look and only its water plane.
+        const ModeSetup& setup = *Find(mode)->GetComponent<ModeSetup>();
+        const auto* detection = Find("playerCam")->GetComponent<CameraSurfaceDetection>();
+        for (const float y : {-9.0f, -0.15f}) {
+            SwimTo(y);
+            const bool above = detection->IsAboveWater;
+            EXPECT_EQ(above, y > -1) << "the camera is not on the side of the surface the shark went to";
+            const EnvData& look = above ? setup.WaterLook : setup.SurfaceLook;
+            EXPECT_EQ(tf::RenderSettings::Global().fogColor, look.FogColor) << "above: " << above;
+            EXPECT_EQ(tf::Camera::Main()->clearMode, look.CameraFlag);
+            EXPECT_EQ(Active(mode + "/waterAbove"), above);
+            EXPECT_EQ(Active(mode + "/waterBelow"), !above);
+            EXPECT_FALSE(Active("waterAbove"));
+            EXPECT_FALSE(Active("waterBelow"));
+        }
+        Stop();
+        for (const auto& e : errors) ADD_FAILURE() << "error: " << e;
+        for (const auto& w : warnings) EXPECT_EQ(w.find("timeline"), std::string::npos) << w;
+        errors.clear();
+        warnings.clear();
+    }
+}
+
+// Without the scene's cut-scene camera a mode's intros have nothing to drive: that is said once, by
+// name, and the looks are still applied.
+TEST_F(ModeLevel, AModeWithoutItsIntroCameraSaysSoAndStillShowsItsLooks) {
+    std::ifstream in(kScene);
+    json scene = json::parse(in);
+    for (auto& o : scene["objects"])
+        if (o["id"] == "mode1") o.erase("overrides");
+    const auto file = dir.Path() / "NoIntroCamera.json";
+    std::ofstream(file) << scene.dump();
+    Start(1, 0, file);
+    Frames(30);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("IntroCamera"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Mode 1"), std::string::npos) << errors[0];
+    EXPECT_EQ(tf::RenderSettings::Global().fogColor, Find("mode1")->GetComponent<ModeSetup>()->WaterLook.FogColor);
+    errors.clear();
+}
+
+}  // namespace
+}  // namespace tftest
