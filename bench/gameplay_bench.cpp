@@ -1,7 +1,8 @@
 // The headless frame of each level of the shipped gameplay scene: all game logic and physics,
 // audio on the null device, no rendering, at 60 frames per second. Each level is measured in play
 // (after its intro; the tutorial during its first practice, while the clock runs), with the shark
-// cruising and every creature on its route. Reports the allocations per frame (expected: none).
+// cruising and every creature on its route, and in levels 1 and 2 also boosting and biting.
+// Reports the allocations per frame (expected: none while cruising).
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/Keys.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneFile.h"
@@ -58,8 +60,10 @@ namespace {
 // over fewer frames than that, so each measures the same kind of frame.
 constexpr int kMeasuredFrames = 360;
 
+// range(0): the level; range(1): 1 to hold boost and bite every 36 frames (an attack lasts 30).
 void BM_LevelFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
+    const bool biting = state.range(1) != 0;
     tf::Log::SetEnabled(false);
     tf::Application::ResetForRun();
     tf::Application::SetHeadless(true);
@@ -99,7 +103,9 @@ void BM_LevelFrame(benchmark::State& state) {
     const tf::Vec3 startedAt = shark.Position();
     const long allocationsBefore = g_Allocations.load();
     long frames = 0;
+    if (biting) tf::Input::QueueKey(tf::Key::Space, true);
     for (auto _ : state) {
+        if (biting && frames % 36 < 2) tf::Input::QueueKey(tf::Key::F, frames % 36 == 0);
         runtime->Frame();
         ++frames;
     }
@@ -112,7 +118,10 @@ void BM_LevelFrame(benchmark::State& state) {
     tf::Prefs::Close();
     GameData::Unload();
 }
-BENCHMARK(BM_LevelFrame)->DenseRange(0, 4)->Iterations(kMeasuredFrames)->Repetitions(5)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->ArgsProduct({{0, 1, 2, 3, 4}, {0}})->Iterations(kMeasuredFrames)->Repetitions(5)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+// Boosting and biting: each attack switches the bite object on and off and runs the attack routine.
+BENCHMARK(BM_LevelFrame)->ArgsProduct({{1, 2}, {1}})->Iterations(kMeasuredFrames)->Repetitions(5)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
