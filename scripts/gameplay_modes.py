@@ -54,7 +54,7 @@ MODES = {
         "swimmer": {"moveSpeed": 1.4, "fleeSpeed": 4.6, "detectRadius": 16},
         "swimmerGoal": 4,
         "boat": {"moveSpeed": 3.6, "fleeSpeed": 8.0, "detectRadius": 21},
-        "boss": {"moveSpeed": 6.0, "detectRadius": 24},
+        "boss": {"moveSpeed": 6.2, "detectRadius": 24},
     },
     2: {
         "title": "Open sea at night",
@@ -63,7 +63,7 @@ MODES = {
         "swimmer": {"moveSpeed": 1.6, "fleeSpeed": 5.0, "detectRadius": 18},
         "swimmerGoal": 5,
         "boat": {"moveSpeed": 4.2, "fleeSpeed": 8.5, "detectRadius": 24},
-        "boss": {"moveSpeed": 6.5, "detectRadius": 27},
+        "boss": {"moveSpeed": 6.8, "detectRadius": 27},
     },
 }
 
@@ -83,6 +83,7 @@ def looks(mode):
                  "GroundColor": [0.1, 0.13, 0.1, 1]}
         light = {"LightColor": [1, 0.66, 0.45, 1], "LightIntensity": 1.05, "LightRotation": [14, 110, 0]}
         water = ([1, 0.78, 0.68, 0.86], [0.55, 0.8, 0.55, 0.92])
+        ground = [0.58, 0.62, 0.42, 1]  # silt and weed
     else:
         # Night: a pale moon high over a dark sea; deep blue-black water below, lit by the moon.
         sky = {"skyTopColor": [0.01, 0.02, 0.07, 1], "skyHorizonColor": [0.1, 0.15, 0.28, 1],
@@ -97,9 +98,10 @@ def looks(mode):
                  "GroundColor": [0.05, 0.07, 0.12, 1]}
         light = {"LightColor": [0.72, 0.8, 1, 1], "LightIntensity": 0.55, "LightRotation": [38, 205, 0]}
         water = ([0.3, 0.36, 0.55, 0.9], [0.35, 0.48, 0.75, 0.92])
+        ground = [0.46, 0.5, 0.62, 1]  # grey sand under the moon
     above["WaterPlane"] = "@waterAbove"
     below["WaterPlane"] = "@waterBelow"
-    return sky, above, below, light, water
+    return sky, above, below, light, water, ground
 
 
 # Places ------------------------------------------------------------------------------------------
@@ -301,13 +303,13 @@ LAYOUT = {
                     ("Tuna", "wide", [6, -5, -14], 30, 2)],
         "swimmers": [([-10, W, -8], 0, 10, 6), ([22, W, 10], 40, 8, 6), ([-24, W, 24], 100, 10, 7),
                      ([16, W, -26], 200, 8, 7), ([0, W, 34], 300, 9, 5)],
-        "boat": ([0, W, 2], 34, 24), "boss": ([2, 0, 6], 26, 20, -9, 3.0)},
+        "boat": ([0, W, 2], 34, 24), "boss": ([4, 0, 16], 28, 22, -10, 3.0)},
     2: {"schools": [("ReefFish", "ring", [-24, -8, -20], 10, 4), ("ReefFish", "ring", [RIG[0], -4, RIG[1]], 0, 4),
                     ("TangFish", "eight", [24, -9, 20], 60, 3), ("TangFish", "eight", [-22, -6, 26], 130, 3),
                     ("TangFish", "eight", [26, -12, -22], 20, 2), ("Tuna", "wide", [0, -5, 0], 45, 2)],
         "swimmers": [([-20, W, -16], 0, 9, 7), ([24, W, -14], 60, 8, 6), ([-24, W, 22], 120, 10, 7),
                      ([22, W, 26], 180, 8, 8), ([RIG[0], W, RIG[1] + 22], 240, 7, 5), ([-2, W, -30], 300, 9, 5)],
-        "boat": ([RIG[0], W, RIG[1]], 36, 30), "boss": ([RIG[0], 0, RIG[1]], 30, 26, -10, 3.5)},
+        "boat": ([RIG[0], W, RIG[1]], 36, 30), "boss": ([RIG[0], 0, RIG[1] + 4], 32, 28, -11, 3.5)},
 }
 
 
@@ -368,7 +370,7 @@ def markers():
 
 def mode_prefab(mode):
     rng = random.Random(20261224 + mode)
-    sky, above, below, light, water = looks(mode)
+    sky, above, below, light, water, ground = looks(mode)
     setup = {"type": "ModeSetup", "WaterLook": above, "SurfaceLook": below, "SetLight": True,
              "Intros": ["@cut%d.CutscenePlayer" % i for i in range(1, 5)]}
     setup.update(light)
@@ -385,6 +387,9 @@ def mode_prefab(mode):
         obj("waterBelow", "WaterBelow", "mode", [0, W, 0], active=False, comps=[
             mesh("WaterBelow", water[1], lit=False, transparent=True, doubleSided=True, waves=0.35)]),
         obj("place", "Place", "mode"),
+        # The scene's floor keeps its collider; this copy of its mesh, a hand's breadth above it,
+        # gives the mode its own ground.
+        obj("ground", "Ground", "place", [0, gs.FLOOR_Y + 0.08, 0], comps=[mesh("SeaFloor", ground, texture="Sand")]),
         obj("levels", "Levels", "mode")]
     objects += (kelp_forest if mode == 1 else open_sea)(rng)
     objects += tutorial(mode) + hunting(mode) + markers()
