@@ -26,10 +26,10 @@ struct StagedScene;
 
 struct RuntimeOptions {
     /// Deterministic mode: every frame lasts exactly this long (tests, benchmarks, the bot).
-    std::optional<float> fixedFrameDuration;
+    std::optional<float> fixedFrameDuration = std::nullopt;
     /// Deterministic mode on a clock of the caller's: frame N (1, 2, ...) lasts what this returns;
     /// nothing falls back to the wall clock. Recordings replay through it.
-    std::function<std::optional<float>(long frame)> frameDurations;
+    std::function<std::optional<float>(long frame)> frameDurations = nullptr;
     /// Deterministic mode on the wall clock: frames last as long as they take, but everything else
     /// (reads, downloads, real time) is fixed by the frames as in the other deterministic modes, so
     /// a recording of the durations reproduces the run.
