@@ -606,9 +606,11 @@ Mesh WaterPlane(const Vec3& deep, const Vec3& light, const Vec3& facing) {
         for (int k = 0; k < cells; ++k) {
             const float x0 = -size / 2 + step * static_cast<float>(i), z0 = -size / 2 + step * static_cast<float>(k);
             const Vec3 a(x0, 0, z0), bb(x0 + step, 0, z0), c(x0 + step, 0, z0 + step), d(x0, 0, z0 + step);
-            const Vec3 col = glm::mix(deep, light, Hash(i, k, 31) * 0.35f);
+            // One colour over the plane: the renderer's ripples give the variation, and a colour
+            // per triangle would show the grid's 12 m cells as facets.
+            const Vec3 col = glm::mix(deep, light, 0.18f);
             b.Face(a, bb, c, col, facing);
-            b.Face(a, c, d, glm::mix(deep, light, Hash(k, i, 37) * 0.35f), facing);
+            b.Face(a, c, d, col, facing);
         }
     return b.Take();
 }

@@ -90,17 +90,39 @@ uniform vec3 u_ambGround;
 uniform int u_fog;
 uniform vec3 u_fogColor;
 uniform float u_fogDensity;
+uniform float u_time;
+uniform float u_waves;
 out vec4 o_color;
+
+// The slope of the vertex shader's swell, times its height, plus short ripples that only bend the
+// light: water is shaded per pixel, so its large triangles do not show as facets.
+vec2 WaterSlope(vec2 p, float t) {
+    vec2 g = 0.5 * cos(dot(p, vec2(0.070, 0.052)) + t * 1.05) * vec2(0.070, 0.052)
+           + 0.3 * cos(dot(p, vec2(-0.11, 0.15)) + t * 1.6) * vec2(-0.11, 0.15)
+           + 0.2 * cos(dot(p, vec2(0.26, -0.19)) + t * 2.3) * vec2(0.26, -0.19);
+    g *= u_waves;
+    g += 0.05 * cos(dot(p, vec2(0.9, 0.5)) + t * 2.7) * vec2(0.9, 0.5)
+       + 0.04 * cos(dot(p, vec2(-0.6, 1.1)) + t * 3.3) * vec2(-0.6, 1.1)
+       + 0.025 * cos(dot(p, vec2(1.7, -1.2)) + t * 4.1) * vec2(1.7, -1.2);
+    return g;
+}
 
 void main() {
     // Face normals from screen-space derivatives: flat shading that follows every deformation.
     vec3 n = normalize(cross(dFdx(v_world), dFdy(v_world)));
+    vec2 slope = vec2(0.0);
+    if (u_waves > 0.0) {
+        slope = WaterSlope(v_world.xz, u_time);
+        n = normalize(vec3(-slope.x, 1.0, -slope.y));
+    }
     vec3 toEye = u_eye - v_world;
     if (dot(n, toEye) < 0.0) n = -n;
     vec3 base = v_color * u_color.rgb;
     if (u_textured == 1) base *= texture(u_texture, v_uv).rgb;
     vec3 color = base;
     float alpha = u_color.a;
+    // Unlit water (its underside) shimmers where the ripples tilt it.
+    if (u_waves > 0.0 && u_lit == 0) color *= 0.82 + 0.45 * smoothstep(0.0, 0.16, length(slope));
     if (u_lit == 1) {
         float ndl = max(dot(n, -u_lightDir), 0.0);
         vec3 ambient = n.y >= 0.0 ? mix(u_ambEquator, u_ambSky, n.y) : mix(u_ambEquator, u_ambGround, -n.y);
