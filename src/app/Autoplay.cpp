@@ -431,27 +431,34 @@ void Autoplay::Hunt(long frame, PlayerMovement& shark, float& yaw, float& pitch,
     const tf::Vec3 p = target->creature->GetTransform().Position();
     const float step = tf::Time::FixedDeltaTime() > 0 ? tf::Time::FixedDeltaTime() : 0.02f;
     // The move is per physics step: speed / 10 each step.
-    const float speed = std::max(0.5f, (m_Boosting ? shark.sprintSpeed : shark.idleSpeed) / 10.0f / step);
-
-    // Lead the target: the earliest time t at which |r + v t| = speed t.
-    const tf::Vec3 r = p - from, v = target->velocity;
-    const float a = glm::dot(v, v) - speed * speed, b = 2 * glm::dot(r, v), c = glm::dot(r, r);
-    float lead = std::sqrt(c) / speed;
-    if (std::abs(a) > 1e-4f) {
-        const float disc = b * b - 4 * a * c;
-        if (disc >= 0) {
-            const float q = std::sqrt(disc);
-            const float t1 = (-b - q) / (2 * a), t2 = (-b + q) / (2 * a);
-            const float t = t1 > 0 && (t2 <= 0 || t1 < t2) ? t1 : t2;
-            if (t > 0) lead = t;
-        }
-    }
-    lead = std::min(lead, 2.5f);
-    tf::Vec3 aim = p + v * lead;
-    if (!Finite(aim)) aim = p;
+    const float idle = std::max(0.5f, shark.idleSpeed / 10.0f / step);
+    const float sprint = std::max(idle, shark.sprintSpeed / 10.0f / step);
     // Close in, the mouth (ahead of the body) is what has to reach the creature.
     const tf::Vec3 mouth = shark.sharkMouthDmg ? shark.sharkMouthDmg->GetTransform().Position() : from;
-    tf::Vec3 way = aim - (tf::Math::Distance(from, aim) < 8 ? mouth : from);
+    const tf::Vec3 origin = tf::Math::Distance(from, p) < 8 ? mouth : from;
+    const tf::Vec3 v = target->velocity;
+    // Lead the target: the earliest time t at which |r + v t| = speed t; none when it outruns us.
+    const auto intercept = [&](float speed) {
+        const tf::Vec3 r = p - origin;
+        const float a = glm::dot(v, v) - speed * speed, b = 2 * glm::dot(r, v), c = glm::dot(r, r);
+        if (std::abs(a) < 1e-4f) return b < 0 ? -c / b : -1.0f;
+        const float disc = b * b - 4 * a * c;
+        if (disc < 0) return -1.0f;
+        const float q = std::sqrt(disc), t1 = (-b - q) / (2 * a), t2 = (-b + q) / (2 * a);
+        return t1 > 0 && (t2 <= 0 || t1 < t2) ? t1 : t2;
+    };
+    // Boost when far, and also when the creature keeps pace with the idle speed: swimming level
+    // with it, the mouth never gains on it.
+    const float idleLead = intercept(idle);
+    const float far = tf::Math::Distance(origin, p);
+    if (far > 10 || idleLead < 0 || idleLead > 1.0f) boost = true;
+    else if (far < 6 && idleLead < 0.6f) boost = false;
+    else boost = m_Boosting;
+    float lead = intercept(boost ? sprint : idle);
+    if (!(lead > 0)) lead = far / (boost ? sprint : idle);
+    tf::Vec3 aim = p + v * std::min(lead, 2.5f);
+    if (!Finite(aim)) aim = p;
+    tf::Vec3 way = aim - origin;
     const float distance = glm::length(way);
     if (distance < 1e-3f) return;
     way /= distance;
@@ -477,11 +484,7 @@ void Autoplay::Hunt(long frame, PlayerMovement& shark, float& yaw, float& pitch,
     const float surface = shark.m_WaterBase ? shark.m_WaterBase->Position().y + shark.waterOffset.y : 0.0f;
     if (from.y >= surface - 0.05f && aim.y < surface - 1.0f) pitch = std::min(pitch, -(shark.diveAngle + 10));
 
-    if (distance > 10) boost = true;
-    else if (distance < 6) boost = false;
-    else boost = m_Boosting;
-
-    if (!shark.IsAttacking && frame >= m_NextAttackFrame && !TapPending(kAttackFinger) && WouldBite(shark, *target, 2 * speed) &&
+    if (!shark.IsAttacking && frame >= m_NextAttackFrame && !TapPending(kAttackFinger) && WouldBite(shark, *target, 2 * (boost ? sprint : idle)) &&
         shark.attackBtn)
         if (const std::optional<tf::Vec2> centre = tf::ScreenCenterOf(shark.attackBtn->GetSceneObject())) {
             TapAt(kAttackFinger, *centre, frame);
