@@ -183,6 +183,11 @@ int Run(const RunOptions& options) {
     if (!o.sceneFile.empty()) {
         sceneFile = o.sceneFile;
         sceneName = sceneFile.stem().string();
+        // A listed scene opened by its file keeps its place in the list, so reloads find it.
+        std::error_code ec;
+        if (const int index = tf::Scenes::IndexOf(sceneName);
+            index >= 0 && std::filesystem::equivalent(sceneFile, tf::SceneFileFor(sceneName), ec))
+            sceneIndex = index;
     } else {
         sceneName = o.scene.empty() ? tf::Scenes::NameOf(0) : o.scene;
         sceneIndex = tf::Scenes::IndexOf(sceneName);

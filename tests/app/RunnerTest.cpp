@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "app/ProgressCommand.h"
 #include "app/Runner.h"
+#include "foundation/GameData.h"
 #include "platform/core/Settings.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneFile.h"
@@ -75,6 +77,30 @@ TEST_F(Runner, RunsASceneFileAndWritesTheDumpAndTheLog) {
         ++lines;
     }
     EXPECT_GE(lines, 1) << "the scene load is logged";
+}
+
+// A listed scene opened by its file can reload itself (Restart), as when opened by name.
+TEST_F(Runner, AListedSceneOpenedByItsFileReloads) {
+    std::ofstream(Path("sel.json")) << R"({"SelectedMode": 0, "GameplayModes": [
+        {"SelectedLevel": 2, "LevelsUnlocked": 2, "IsUnlocked": true},
+        {"SelectedLevel": 0, "LevelsUnlocked": 0, "IsUnlocked": false},
+        {"SelectedLevel": 0, "LevelsUnlocked": 0, "IsUnlocked": false}]})";
+    std::ostringstream out, err;
+    ASSERT_EQ(ProgressCommand({"override", Path("sel.json"), "--data-dir", Path("data")}, out, err), 0) << err.str();
+    GameData::Unload();
+    std::ofstream(Path("restart.json"))
+        << R"({"events": [{"frame": 5, "press": "skipButton"}, {"frame": 30, "press": "pauseButton"},
+                          {"frame": 40, "press": "pauseRestartButton"}]})";
+    const Result r = RunArgs({"--headless", "--scene-file", std::string(TIDEFANG_ASSETS_DIR) + "/scenes/GamePlay.json",
+                              "--frames", "60", "--input", Path("restart.json"), "--data-dir", Path("data"),
+                              "--log-json", Path("log.jsonl")});
+    GameData::Unload();
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream log(Path("log.jsonl"));
+    int loads = 0;
+    for (std::string line; std::getline(log, line);)
+        if (line.find("scene: loaded GamePlay") != std::string::npos) ++loads;
+    EXPECT_EQ(loads, 2) << "the restart reloads the scene";
 }
 
 TEST_F(Runner, SecondsCountGameTime) {
