@@ -155,8 +155,8 @@ TEST_P(AutoplayMode, ClearsEveryLevelThroughNextAndTheRecordKeepsTheUnlocks) {
 
 INSTANTIATE_TEST_SUITE_P(EachMode, AutoplayMode, ::testing::Values(0, 1, 2));
 
-// Two processes, as a person would run it: generated object ids count per process, so two runs
-// inside one process name the objects made at run time differently.
+// Two processes, as a person would run it: nothing the first run leaves in the process (the
+// loaded assets, the registry, the record in memory) can make the second one look the same.
 int Spawn(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
