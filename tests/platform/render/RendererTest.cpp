@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -305,6 +306,36 @@ TEST_F(Render, WindowEventsBecomeTouchesAxisBackAndQuit) {
     Frames(1);
     EXPECT_TRUE(tf::Application::IsQuitting());
     tf::Application::ResetForRun();
+}
+
+// The water's underside, looked at straight up inside one cell of its 12.5 m grid: shaded per pixel
+// from its ripples, it varies across the view and moves with time instead of showing one flat facet.
+TEST_F(Render, WaterIsShadedPerPixelAndMovesWithTime) {
+    tf::Camera& cam = AddCamera({9, -3, 3}, tf::CameraClearMode::SolidColor, {0, 0, 0, 1});
+    cam.GetTransform().SetEulerAngles({-90, 0, 0});
+    tf::MeshRenderer& water = AddMesh("WaterBelow", {0, 0, 0});
+    water.material.doubleSided = true;
+    water.material.waves = 0.35f;
+    auto spread = [](const tf::Picture& image) {
+        float lo = 1, hi = 0;
+        for (int y = 20; y < 70; ++y)
+            for (int x = 40; x < 120; ++x) {
+                const Color c = image.At(x, y);
+                const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+                lo = std::min(lo, l);
+                hi = std::max(hi, l);
+            }
+        return hi - lo;
+    };
+    Frames(1);
+    const tf::Picture first = render->ReadPixels();
+    EXPECT_GT(spread(first), 0.04f) << "one flat colour across the view";
+    Frames(40);
+    const tf::Picture later = render->ReadPixels();
+    EXPECT_GT(std::abs(first.Mean(40, 20, 8, 8).g - later.Mean(40, 20, 8, 8).g) +
+                  std::abs(first.Mean(110, 60, 8, 8).g - later.Mean(110, 60, 8, 8).g),
+              0.01f)
+        << "the ripples do not move";
 }
 
 }  // namespace
