@@ -54,7 +54,7 @@ MODES = {
         "swimmer": {"moveSpeed": 1.4, "fleeSpeed": 4.6, "detectRadius": 16},
         "swimmerGoal": 4,
         "boat": {"moveSpeed": 3.6, "fleeSpeed": 8.0, "detectRadius": 21},
-        "boss": {"moveSpeed": 6.2, "detectRadius": 24},
+        "boss": {"moveSpeed": 6.4, "detectRadius": 24},
     },
     2: {
         "title": "Open sea at night",
@@ -63,7 +63,7 @@ MODES = {
         "swimmer": {"moveSpeed": 1.6, "fleeSpeed": 5.0, "detectRadius": 18},
         "swimmerGoal": 5,
         "boat": {"moveSpeed": 4.2, "fleeSpeed": 8.5, "detectRadius": 24},
-        "boss": {"moveSpeed": 6.8, "detectRadius": 27},
+        "boss": {"moveSpeed": 7.0, "detectRadius": 27},
     },
 }
 
@@ -303,7 +303,7 @@ LAYOUT = {
                     ("Tuna", "wide", [6, -5, -14], 30, 2)],
         "swimmers": [([-10, W, -8], 0, 10, 6), ([22, W, 10], 40, 8, 6), ([-24, W, 24], 100, 10, 7),
                      ([16, W, -26], 200, 8, 7), ([0, W, 34], 300, 9, 5)],
-        "boat": ([0, W, 2], 34, 24), "boss": ([4, 0, 16], 28, 22, -10, 3.0)},
+        "boat": ([0, W, 2], 34, 24), "boss": ([-4, 0, 20], 27, 19, -10, 3.0)},
     2: {"schools": [("ReefFish", "ring", [-24, -8, -20], 10, 4), ("ReefFish", "ring", [RIG[0], -4, RIG[1]], 0, 4),
                     ("TangFish", "eight", [24, -9, 20], 60, 3), ("TangFish", "eight", [-22, -6, 26], 130, 3),
                     ("TangFish", "eight", [26, -12, -22], 20, 2), ("Tuna", "wide", [0, -5, 0], 45, 2)],
