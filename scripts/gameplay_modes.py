@@ -238,7 +238,8 @@ TUTORIALS = {
          "Drag anywhere to look and steer. Hold BOOST to sprint, tap BITE to lunge. "
          "(On a computer: the mouse looks, Space boosts, F bites.)", "Show me"),
         ("horizontalPadBtn", "Hunt by the markers",
-         "In the dark, the rings on screen point at your targets. Turn toward one for a few seconds.", "Try it"),
+         "In the dark, rings on the screen mark your targets; arrows at its edge point to those out of sight. "
+         "Drag left and right to turn. Try it for a few seconds.", "Try it"),
         ("letsDoItBtn", "Strike from below",
          "Prey shows against the moonlit surface. Come up from the deep, boost and bite.", "Let's do it"),
         ("verticalPadBtn", "Mind the rig",
