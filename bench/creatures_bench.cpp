@@ -95,6 +95,7 @@ void BM_FishOnRoutesFrame(benchmark::State& state) {
     // A fish that stood still (missing references, no route) would make this measure nothing.
     if (watched.Position() == startedAt) state.SkipWithError("the fish did not swim");
 }
-BENCHMARK(BM_FishOnRoutesFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
+// 1,000 is the target; the others show how the cost grows with the number of creatures.
+BENCHMARK(BM_FishOnRoutesFrame)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
