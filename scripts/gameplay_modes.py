@@ -422,7 +422,8 @@ def intros(mode):
     # Level 1: along the schools.
     keys, t = [], 0.0
     for (kind, route, pos, yaw, count) in lay["schools"][:4]:
-        eye = [pos[0] - 10, pos[1] + 2, pos[2] - 10]
+        # From the south: mode 2's rig school is then seen between two of the rig's legs.
+        eye = [pos[0] - 3, pos[1] + 1.5, pos[2] - 12]
         keys.append(shot(t, eye, pos))
         t += 1.8
     keys.append(end_shot(mode, 1, t))
