@@ -39,8 +39,8 @@ bool SceneLoad::IsDone() const {
 
 float SceneLoad::Progress() const {
     std::lock_guard lock(m_Mutex);
-    if (m_Done) return 1.0f;
-    return m_Read ? 0.9f : 0.0f;
+    if (m_Done && m_Error.empty()) return 1.0f;
+    return m_Read ? 0.9f : 0.0f;  // a failed load stays where it stopped
 }
 
 bool SceneLoad::Failed() const {

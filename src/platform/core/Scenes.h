@@ -31,13 +31,17 @@ struct SceneInfo {
 
 /// A scene loaded in the background: the file is read and checked on a worker thread, then the
 /// scene replaces the loaded ones at the start of the frame after `allowActivation` is true.
+/// In deterministic runs the read is complete by the background-operations phase of the frame
+/// in which the load was requested (of the next frame, when requested after that phase).
 class SceneLoad : public AsyncOperation {
 public:
     /// While false the load waits at progress 0.9 once the file is read.
     bool allowActivation = true;
 
+    /// True once the scene is active, or once the load has failed (see Failed()).
     bool IsDone() const override;
-    /// 0 to 0.9 while reading, 0.9 while activation is held back, 1 when done.
+    /// 0 while reading, 0.9 once read (and while activation is held back), 1 when the scene is
+    /// active; a failed load keeps the value it had reached.
     float Progress() const override;
     bool Failed() const;
     std::string Error() const;
@@ -61,6 +65,7 @@ public:
     /// Replaces every loaded scene by `name` from the scene list, after the current frame.
     static void Load(std::string_view name);
     static void Load(int index);
+    /// A name outside the scene list gives an operation that has already failed (never null).
     static std::shared_ptr<SceneLoad> LoadInBackground(std::string_view name);
     /// The scene new objects go to: the last one loaded.
     static SceneInfo Active();

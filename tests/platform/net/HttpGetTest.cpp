@@ -125,6 +125,9 @@ TEST_F(HttpGetTest, TheTransferTimesOut) {
 }
 
 TEST_F(HttpGetTest, ReleasingOrAbortingStopsTheTransfer) {
+    // In real time, so that frames go by while the transfer is in flight.
+    runtime.reset();
+    runtime = std::make_unique<tf::Runtime>();
     auto& system = tf::HttpSystem::Of(*runtime);
     {
         auto dropped = tf::HttpGet::Send(server.Url("/slow"));
