@@ -365,6 +365,7 @@ void Runtime::Shutdown() {
             if (Transform* t = scene.roots[i]) DestroyNow(t->GetSceneObject());
     }
     EndDestroyBatch();
+    m_ScenesWithHoles.clear();
     m_Scenes.clear();
     // Staged or detached leftovers (a scene load that threw) go without lifecycle calls.
     while (!m_Objects.empty()) {

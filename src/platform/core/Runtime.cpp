@@ -318,6 +318,7 @@ void Runtime::UnloadScenes() {
             if (Transform* t = scene.roots[i]) DestroyNow(t->GetSceneObject());
     }
     EndDestroyBatch();
+    std::erase_if(m_ScenesWithHoles, [](const Scene* s) { return !s->keptAcrossScenes; });  // an enclosing batch
     std::erase_if(m_Scenes, [](const std::unique_ptr<Scene>& s) { return !s->keptAcrossScenes; });
 }
 
@@ -332,6 +333,12 @@ void Runtime::ActivateDocument(const SceneDocument& document, std::string name, 
 }
 
 void Runtime::ActivateStaged(StagedScene staged, std::string name, int index, const std::filesystem::path& file) {
+    // The unload could not destroy at once what a running destruction is walking.
+    if (m_DestroyDepth > 0) {
+        DiscardStaged(staged.objects);
+        throw SceneError(file.empty() ? name : file.string(), "",
+                         "cannot replace the scenes from a destruction's hooks; use Scenes::Load");
+    }
     UnloadScenes();
     auto scene = NewScene(std::move(name), index, file);
     Scene& ref = *scene;

@@ -339,7 +339,7 @@ TEST_F(Lifecycle, ChangesMadeByHooksDuringWalksAreSafe) {
          {"a:Disable", "a:Destroy"},
          "added while its object is being destroyed stays inert"},
         {"an OnDisable destroys a sibling component at once during deactivation",
-         [&](Lifecycle& t) {
+         [&](Lifecycle&) {
              auto& a = make("a");
              auto* b = a.GetSceneObject().AddComponent<Scripted>();
              b->tag = "b";
@@ -349,23 +349,21 @@ TEST_F(Lifecycle, ChangesMadeByHooksDuringWalksAreSafe) {
          },
          {"a:Disable", "b:Disable", "b:Destroy"}},
         {"an OnDisable moves a child out of the tree being deactivated: the child stays active",
-         [&](Lifecycle& t) {
+         [&](Lifecycle&) {
              auto& p = make("p");
              auto& c = make("c", &p.GetSceneObject());
              p.onDisable = [&c](Scripted&) { c.GetTransform().SetParent(nullptr); };
              p.GetSceneObject().SetActive(false);
              Calls().push_back(c.GetSceneObject().ActiveInHierarchy() ? "c active" : "c inactive");
-             (void)t;
          },
          {"p:Disable", "c active"}},
         {"an OnDestroy moves a child out of its dying tree: refused, the child goes too",
-         [&](Lifecycle& t) {
+         [&](Lifecycle&) {
              auto& p = make("p");
              auto& c = make("c", &p.GetSceneObject());
              p.onDestroy = [&c](Scripted&) { c.GetTransform().SetParent(nullptr); };
              tf::DestroyNow(&p.GetSceneObject());
              Calls().push_back(exists("c") ? "c alive" : "c gone");
-             (void)t;
          },
          {"p:Disable", "c:Disable", "p:Destroy", "c:Destroy", "c gone"},
          "cannot re-parent into or out of an object that is being destroyed"},
@@ -394,7 +392,9 @@ TEST_F(Lifecycle, ChangesMadeByHooksDuringWalksAreSafe) {
         tf::LogCapture log;
         c.run(*this);
         EXPECT_EQ(Calls(), c.expected);
-        if (*c.warning) EXPECT_EQ(log.Count(tf::LogLevel::Warning, c.warning), 1);
+        if (*c.warning) {
+            EXPECT_EQ(log.Count(tf::LogLevel::Warning, c.warning), 1);
+        }
         runtime->Shutdown();  // the rest must go cleanly too
     }
 }
