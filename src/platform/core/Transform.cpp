@@ -173,6 +173,8 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
+    // A leaf is nobody's ancestor: linking a long chain top-down stays linear.
+    if (&ancestor != this && ancestor.m_Children.empty()) return false;
     for (const Transform* t = this; t; t = t->m_Parent)
         if (t == &ancestor) return true;
     return false;
@@ -186,8 +188,7 @@ void Transform::DetachFromParent() {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_Parent) return;
-    // Without children nothing can be below this one, which keeps building long chains linear.
-    if (parent && (parent == this || (!m_Children.empty() && parent->IsChildOf(*this)))) {
+    if (parent && parent->IsChildOf(*this)) {
         Log::Warning("scene: cannot parent an object under its own child", &GetSceneObject());
         return;
     }

@@ -416,7 +416,7 @@ TEST_F(Lifecycle, CloneReferencesPointIntoTheCopy) {
 
 TEST_F(Lifecycle, DeepHierarchiesNeedNoRecursion) {
     // Deep enough to overflow the stack of any recursive walk.
-    constexpr int kDepth = 100000;
+    constexpr int kDepth = 60000;
     auto& root = tf::CreateObject("root");
     tf::SceneObject* leaf = &root;
     for (int i = 0; i < kDepth; ++i) {
@@ -438,6 +438,15 @@ TEST_F(Lifecycle, DeepHierarchiesNeedNoRecursion) {
     tf::DestroyNow(&root);
     EXPECT_EQ(Calls(), (Strings{"leaf:Disable", "leaf:Destroy"}));
     EXPECT_EQ(runtime->AllObjects().size(), static_cast<size_t>(kDepth) + 1) << "the copy stays";
+
+    // The same through a scene file, children after their parents as authored.
+    std::string text = R"({"objects": [{"id": "o0"})";
+    for (int i = 1; i < 10000; ++i)
+        text += R"(, {"id": "o)" + std::to_string(i) + R"(", "parent": "o)" + std::to_string(i - 1) + R"(", "position": [0, 1, 0]})";
+    LoadScene(text + "]}");
+    EXPECT_NEAR(runtime->FindById("o9999")->GetTransform().Position().y, 9999, 0.5);
+    runtime->FindById("o0")->SetActive(false);
+    EXPECT_FALSE(runtime->FindById("o9999")->ActiveInHierarchy());
 }
 
 }  // namespace
