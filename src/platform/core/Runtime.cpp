@@ -367,6 +367,7 @@ std::shared_ptr<SceneLoad> Runtime::RequestBackgroundLoad(std::string name, int 
         return load;
     }
     load->m_File = SceneFileFor(name);
+    load->m_WaitForRead = Deterministic();
     m_BackgroundLoads.push_back(load);
     StartBackgroundRead(load);
     return load;
@@ -394,18 +395,20 @@ void Runtime::StartBackgroundRead(const std::shared_ptr<SceneLoad>& load) {
     });
 }
 
-void Runtime::AwaitBackgroundReads() {
-    for (const auto& load : m_BackgroundLoads)
-        if (load->m_Reader.valid()) load->m_Reader.wait();
-}
-
 void Runtime::ApplyPendingSceneChange() {
     // Background loads that are read and allowed to activate replace the scenes now.
     for (auto it = m_BackgroundLoads.begin(); it != m_BackgroundLoads.end();) {
         auto& load = *it;
-        // A fixed-step run must not depend on how fast the worker reads: once activation is
-        // allowed, the scene activates in this frame, waiting for the read if need be.
-        if (Deterministic() && load->allowActivation && load->m_Reader.valid()) load->m_Reader.wait();
+        // A fixed-step run must not depend on how fast the worker reads: nothing of the read shows
+        // before the activation is allowed (the scene then activates in this frame, waiting for
+        // the read if need be) or before the game asks the operation (which waits for it too).
+        if (Deterministic()) {
+            if (!load->allowActivation && !load->m_Observed) {
+                ++it;
+                continue;
+            }
+            if (load->m_Reader.valid()) load->m_Reader.wait();
+        }
         std::shared_ptr<const void> document;
         {
             std::lock_guard lock(load->m_Mutex);

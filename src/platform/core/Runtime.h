@@ -186,7 +186,6 @@ private:
         for (size_t i = 0; i < m_Subsystems.size(); ++i) call(*m_Subsystems[i]);
     }  // stops when visit returns true
     void StartBackgroundRead(const std::shared_ptr<SceneLoad>& load);
-    void AwaitBackgroundReads();
     void Activate(std::vector<Component*> components);
     void EnableNow(Component& c);
     void DisableNow(Component& c);

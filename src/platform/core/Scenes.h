@@ -31,8 +31,9 @@ struct SceneInfo {
 
 /// A scene loaded in the background: the file is read and checked on a worker thread, then the
 /// scene replaces the loaded ones at the start of the frame after `allowActivation` is true.
-/// In deterministic runs the read is complete by the background-operations phase of the frame
-/// in which the load was requested (of the next frame, when requested after that phase).
+/// In deterministic runs the read never shows before a frame the inputs fix: the first question
+/// asked of the operation (IsDone, Progress, Failed, Error) waits for the read, and an allowed
+/// load activates at the start of the next frame, waiting for the read if need be.
 class SceneLoad : public AsyncOperation {
 public:
     /// While false the load waits at progress 0.9 once the file is read.
@@ -57,6 +58,9 @@ private:
     bool m_Read = false;
     bool m_Done = false;
     std::string m_Error;
+    void AwaitRead() const;
+    bool m_WaitForRead = false;     // deterministic runs: questions wait for the read
+    mutable bool m_Observed = false;  // a question waited for the read (main thread only)
     std::future<void> m_Reader;
 };
 

@@ -182,8 +182,8 @@ TEST_F(SceneLoading, FixedStepRunsWithABackgroundLoadRepeatExactly) {
     const auto dump = tf::Json::parse(dumps[0]);
     EXPECT_EQ(dump["scenes"], tf::Json::array({"Play", "KeepAcrossScenes"}));
     const auto& loader = dump["objects"].back()["components"][0]["fields"];
-    // Requested in frame 1's start phase, read by that frame's background phase, active in frame 2.
-    EXPECT_EQ(loader["progress"], tf::Json::array({0.0}));
+    // Requested in frame 1 and asked at once (which waits for the read); active in frame 2.
+    EXPECT_EQ(loader["progress"], tf::Json::array({0.9f}));
     EXPECT_EQ(loader["doneFrame"], 2);
 }
 
