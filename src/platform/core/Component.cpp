@@ -35,6 +35,25 @@ void Component::CancelCalls() { Runtime::Current().CancelDelayedCalls(*this); }
 
 std::string Component::LogId() const { return m_Owner ? m_Owner->Id() : Object::LogId(); }
 
+namespace detail {
+namespace {
+thread_local std::vector<const Transform*> t_WalkStack;
+thread_local bool t_WalkStackInUse = false;
+}  // namespace
+
+WalkStack::WalkStack() : m_Stack(t_WalkStackInUse ? &m_Own : &t_WalkStack), m_Shared(!t_WalkStackInUse) {
+    t_WalkStackInUse = true;
+    m_Stack->clear();
+}
+
+WalkStack::~WalkStack() {
+    if (m_Shared) {
+        t_WalkStack.clear();
+        t_WalkStackInUse = false;
+    }
+}
+}  // namespace detail
+
 SceneObject::SceneObject(std::string name, std::string id) : m_Name(std::move(name)), m_Id(std::move(id)) {}
 
 SceneObject::~SceneObject() = default;

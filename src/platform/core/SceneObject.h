@@ -14,6 +14,24 @@ namespace tf {
 
 struct Scene;
 
+namespace detail {
+/// The stack of a hierarchy walk. Walks reuse one per thread, so that steady frames allocate
+/// nothing; a walk started inside another gets a stack of its own.
+class WalkStack {
+public:
+    WalkStack();
+    ~WalkStack();
+    WalkStack(const WalkStack&) = delete;
+    WalkStack& operator=(const WalkStack&) = delete;
+    std::vector<const Transform*>& Get() { return *m_Stack; }
+
+private:
+    std::vector<const Transform*> m_Own;
+    std::vector<const Transform*>* m_Stack;
+    bool m_Shared;
+};
+}  // namespace detail
+
 class SceneObject final : public Object {
 public:
     ~SceneObject() override;
@@ -90,7 +108,8 @@ private:
         if (!includeInactive && !m_ActiveInHierarchy) return;
         if (visit(*this)) return;
         if (m_Transform->Children().empty()) return;
-        std::vector<const Transform*> stack;
+        detail::WalkStack walk;
+        auto& stack = walk.Get();
         PushChildren(stack, *m_Transform);
         while (!stack.empty()) {
             const SceneObject& o = stack.back()->GetSceneObject();
