@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneFile.h"
@@ -59,5 +60,40 @@ void BM_SceneLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SceneLoad)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A component that keeps one routine waiting from frame to frame, as most gameplay scripts do.
+class Looping : public tf::Component {
+    TF_COMPONENT(Looping)
+protected:
+    void OnEnable() override { StartRoutine(Loop()); }
+    tf::Routine Loop() {
+        for (;;) co_await tf::NextFrame{};
+    }
+};
+
+// Unloading a scene of N root objects, each with a running routine; only the unload is timed.
+void BM_SceneUnload(benchmark::State& state) {
+    tf::ComponentRegistry::Instance().Register<Looping>();
+    tf::Log::SetEnabled(false);
+    tf::RuntimeOptions options;
+    options.fixedFrameDuration = 1.0f / 60.0f;
+    tf::Runtime runtime(options);
+    const int n = static_cast<int>(state.range(0));
+    std::string text = "{\"objects\": [";
+    for (int i = 0; i < n; ++i) text += std::string(i ? "," : "") + "{\"id\": \"o" + std::to_string(i) + "\", \"components\": [{\"type\": \"Looping\"}]}";
+    const auto full = tf::ParseSceneText(text + "]}", "full.json");
+    const auto empty = tf::ParseSceneText("{\"objects\": []}", "empty.json");
+    for (auto _ : state) {
+        state.PauseTiming();
+        runtime.ActivateDocument(*full, "Full", -1, {});
+        runtime.Frame();
+        state.ResumeTiming();
+        runtime.ActivateDocument(*empty, "Empty", -1, {});
+    }
+    tf::Log::SetEnabled(true);
+    state.counters["per_object"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SceneUnload)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

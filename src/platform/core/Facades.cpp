@@ -32,23 +32,33 @@ double Time::RealtimeSinceStartup() { return Runtime::Current().Realtime(); }
 
 // Scenes -----------------------------------------------------------------------------------------
 
+void SceneLoad::AwaitRead() const {
+    if (!m_WaitForRead || !m_Reader.valid()) return;
+    m_Reader.wait();  // never under m_Mutex: the reader takes it last
+    m_Observed = true;
+}
+
 bool SceneLoad::IsDone() const {
+    AwaitRead();
     std::lock_guard lock(m_Mutex);
     return m_Done;
 }
 
 float SceneLoad::Progress() const {
+    AwaitRead();
     std::lock_guard lock(m_Mutex);
-    if (m_Done) return 1.0f;
-    return m_Read ? 0.9f : 0.0f;
+    if (m_Done && m_Error.empty()) return 1.0f;
+    return m_Read ? 0.9f : 0.0f;  // a failed load stays where it stopped
 }
 
 bool SceneLoad::Failed() const {
+    AwaitRead();
     std::lock_guard lock(m_Mutex);
     return !m_Error.empty();
 }
 
 std::string SceneLoad::Error() const {
+    AwaitRead();
     std::lock_guard lock(m_Mutex);
     return m_Error;
 }

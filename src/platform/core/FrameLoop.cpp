@@ -2,7 +2,8 @@
 //   pending scene change; time; input (subsystems); OnStart for new components; physics steps
 //   (OnPhysicsStep, simulate, trigger events) as the scaled time demands; OnStart for components
 //   enabled meanwhile; OnUpdate; due delayed calls; routines waiting for the next frame or seconds;
-//   background operations; OnLateUpdate; render; OnGui; routines waiting for the end of the frame;
+//   background operations (deterministic runs wait here for the transfers in flight, so they
+//   finish at a frame the inputs fix); OnLateUpdate; render; OnGui; routines waiting for the end of the frame;
 //   deferred destroys; end-of-frame subsystem work.
 
 #include <algorithm>

@@ -34,19 +34,19 @@ void Runtime::HookList::Remove(Component* c) {
         return a.order != b.order ? a.order < b.order : a.seq < b.seq;
     });
     if (it == m_Entries.end() || it->component != c) return;
-    if (m_Depth > 0) {
-        it->component = nullptr;
-        ++m_Holes;
-    } else {
-        m_Entries.erase(it);
-    }
+    // Holes keep their keys, so the list stays sorted for the binary searches.
+    it->component = nullptr;
+    ++m_Holes;
+    if (m_Depth == 0 && m_Holes * 2 > m_Entries.size()) Compact();
+}
+
+void Runtime::HookList::Compact() {
+    std::erase_if(m_Entries, [](const Entry& e) { return e.component == nullptr; });
+    m_Holes = 0;
 }
 
 void Runtime::HookList::Merge() {
-    if (m_Holes) {
-        std::erase_if(m_Entries, [](const Entry& e) { return e.component == nullptr; });
-        m_Holes = 0;
-    }
+    if (m_Holes) Compact();
     if (!m_Pending.empty()) {
         auto pending = std::move(m_Pending);
         m_Pending.clear();
@@ -148,24 +148,35 @@ void Runtime::Activate(std::vector<Component*> components) {
     }
 }
 
-void Runtime::RefreshActive(SceneObject& o, bool parentActive, std::vector<Component*>& activated) {
-    const bool active = parentActive && o.m_ActiveSelf && !o.m_Staged;
-    if (active == o.m_ActiveInHierarchy) {
-        if (!active) return;  // an inactive branch stays inactive below
-        for (Transform* child : o.m_Transform->Children())
-            RefreshActive(child->GetSceneObject(), true, activated);
-        return;
-    }
-    o.m_ActiveInHierarchy = active;
-    if (active) {
-        for (const auto& c : o.m_Components) activated.push_back(c.get());
-    } else {
-        for (const auto& c : o.m_Components) {
-            DisableNow(*c);
-            m_Routines->StopOwner(c.get());
+void Runtime::RefreshActive(SceneObject& top, bool parentActive, std::vector<Component*>& activated) {
+    // First bring the flags of the whole subtree up to date without calling any hook, so that no
+    // hook runs while the hierarchy is being walked; then disable what went inactive, checking
+    // each component again, since an earlier OnDisable may have changed the tree.
+    std::vector<Ref<Component>> deactivated;
+    std::vector<std::pair<SceneObject*, bool>> stack{{&top, parentActive}};
+    while (!stack.empty()) {
+        auto [o, above] = stack.back();
+        stack.pop_back();
+        const bool active = above && o->m_ActiveSelf && !o->m_Staged;
+        if (active != o->m_ActiveInHierarchy) {
+            o->m_ActiveInHierarchy = active;
+            for (const auto& c : o->m_Components)
+                if (active)
+                    activated.push_back(c.get());
+                else
+                    deactivated.emplace_back(c.get());
+        } else if (!active) {
+            continue;  // an inactive branch stays inactive below
         }
+        const auto& children = o->m_Transform->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(&(*it)->GetSceneObject(), active);
     }
-    for (Transform* child : o.m_Transform->Children()) RefreshActive(child->GetSceneObject(), active, activated);
+    for (auto& ref : deactivated) {
+        Component* c = ref.Get();
+        if (!c || c->m_Owner->m_ActiveInHierarchy) continue;  // gone, or woken again by a hook
+        DisableNow(*c);
+        m_Routines->StopOwner(c);
+    }
 }
 
 void Runtime::SetObjectActive(SceneObject& o, bool active) {
@@ -183,6 +194,10 @@ void Runtime::OnComponentAttached(Component& c) {
 }
 
 // Destroying -----------------------------------------------------------------------------------
+//
+// Deferred work holds Refs, never raw pointers: whatever a hook destroys meanwhile is skipped.
+// While a destruction runs its hooks, its tree is fixed: objects cannot be re-parented into or
+// out of it, components added to it stay inert, and DestroyNow calls wait until it has finished.
 
 void Runtime::Destroy(Object& object) {
     if (auto* o = dynamic_cast<SceneObject*>(&object)) {
@@ -195,78 +210,93 @@ void Runtime::Destroy(Object& object) {
             return;
         }
     }
-    m_DestroyQueue.push_back(&object);
+    m_DestroyQueue.emplace_back(&object);
 }
 
 void Runtime::ProcessDestroyQueue() {
+    if (m_DestroyQueue.empty()) return;
+    BeginDestroyBatch();
     // OnDestroy may destroy more; keep going until the queue is empty.
     while (!m_DestroyQueue.empty()) {
         auto queue = std::move(m_DestroyQueue);
         m_DestroyQueue.clear();
-        std::vector<Ref<Object>> refs(queue.begin(), queue.end());
-        for (auto& ref : refs)
+        for (auto& ref : queue)
             if (Object* obj = ref.Get()) DestroyNow(*obj);
     }
-}
-
-void Runtime::DestroyComponentNow(Component& c) {
-    c.m_DestroyQueued = true;
-    DisableNow(c);
-    m_Routines->StopOwner(&c);
-    CancelDelayedCalls(c);
-    if (c.m_Created) c.OnDestroy();
-    DropPendingStart(c);
-    c.MarkDestroyed();
-}
-
-void Runtime::DestroyTree(SceneObject& o) {
-    // Disable the whole tree first, then OnDestroy parent before children.
-    o.m_DestroyQueued = true;
-    for (const auto& c : o.m_Components) c->m_DestroyQueued = true;
-    for (Transform* child : o.m_Transform->Children()) DestroyTree(child->GetSceneObject());
+    EndDestroyBatch();
 }
 
 void Runtime::DestroyNow(Object& object) {
     if (!object.IsAlive()) return;
-    if (auto* c = dynamic_cast<Component*>(&object)) {
-        if (dynamic_cast<Transform*>(c)) return;
-        SceneObject& owner = *c->m_Owner;
-        DestroyComponentNow(*c);
-        auto& list = owner.m_Components;
-        list.erase(std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }));
+    if (m_DestroyDepth > 0) {
+        m_NestedDestroys.emplace_back(&object);
         return;
     }
-    auto& root = static_cast<SceneObject&>(object);
-    DestroyTree(root);
-    std::vector<SceneObject*> tree;
-    std::vector<SceneObject*> stack{&root};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        tree.push_back(o);
-        const auto& children = o->m_Transform->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetSceneObject());
+    ++m_DestroyDepth;
+    Ref<Object> next(&object);
+    size_t done = 0;
+    for (;;) {
+        if (Object* target = next.Get()) {
+            if (auto* c = dynamic_cast<Component*>(target))
+                DestroyComponentNow(*c);
+            else
+                DestroyObjectTree(static_cast<SceneObject&>(*target));
+        }
+        if (done == m_NestedDestroys.size()) break;
+        next = std::move(m_NestedDestroys[done++]);
     }
+    m_NestedDestroys.clear();
+    --m_DestroyDepth;
+}
+
+void Runtime::DestroyComponentNow(Component& c) {
+    if (dynamic_cast<Transform*>(&c) || c.m_DestroyQueued) return;
+    c.m_DestroyQueued = true;
+    DisableNow(c);
+    m_Routines->StopOwner(&c);
+    if (c.m_Created) c.OnDestroy();
+    DropPendingStart(c);
+    c.MarkDestroyed();
+    // Searched only now: the hooks may have added components to the same object.
+    auto& list = c.m_Owner->m_Components;
+    list.erase(std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; }));
+}
+
+void Runtime::DestroyObjectTree(SceneObject& root) {
+    if (root.m_Destroying) return;
+    std::vector<SceneObject*> tree;  // pre-order: parents before children
+    root.VisitTree(true, [&](const SceneObject& o) {
+        tree.push_back(const_cast<SceneObject*>(&o));
+        return false;
+    });
+    // Mark the whole tree first, so that no hook can start routines or calls on any part of it.
+    for (SceneObject* o : tree) {
+        o->m_DestroyQueued = true;
+        o->m_Destroying = true;
+        for (const auto& c : o->m_Components) c->m_DestroyQueued = true;
+    }
+    // Indexes, not iterators: a hook may add (inert) components to the tree.
     for (SceneObject* o : tree)
-        for (const auto& c : o->m_Components) {
-            DisableNow(*c);
-            m_Routines->StopOwner(c.get());
+        for (size_t i = 0; i < o->m_Components.size(); ++i) {
+            Component& c = *o->m_Components[i];
+            DisableNow(c);
+            m_Routines->StopOwner(&c);
         }
     for (SceneObject* o : tree)
-        for (const auto& c : o->m_Components) {
-            CancelDelayedCalls(*c);
-            if (c->m_Created) c->OnDestroy();
-            DropPendingStart(*c);
+        for (size_t i = 0; i < o->m_Components.size(); ++i) {
+            Component& c = *o->m_Components[i];
+            if (c.m_Created) c.OnDestroy();
+            DropPendingStart(c);
         }
     for (SceneObject* o : tree) {
         for (const auto& c : o->m_Components) c->MarkDestroyed();
         o->MarkDestroyed();
     }
-    // Detach the root from its parent or scene, then free children before parents.
     if (root.m_Transform->Parent())
         root.m_Transform->DetachFromParent();
     else if (root.m_Scene)
-        std::erase(root.m_Scene->roots, root.m_Transform);
+        RemoveRoot(*root.m_Scene, *root.m_Transform);
+    // Children before parents.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) FreeObject(**it);
 }
 
@@ -280,24 +310,62 @@ void Runtime::FreeObject(SceneObject& o) {
     m_Objects.pop_back();
 }
 
+// Scene roots ------------------------------------------------------------------------------------
+//
+// Inside a destroy batch (a scene unload, the end-of-frame queue) a root that leaves its scene
+// leaves a hole, so that removing N roots costs O(N) rather than O(N^2); the holes are closed
+// when the batch ends. Every walk over the roots skips holes.
+
+void Runtime::AddRoot(Scene& scene, Transform& t) {
+    t.m_RootSlot = scene.roots.size();
+    scene.roots.push_back(&t);
+}
+
+void Runtime::RemoveRoot(Scene& scene, Transform& t) {
+    auto& roots = scene.roots;
+    if (m_BatchDepth == 0) {
+        std::erase(roots, &t);
+        return;
+    }
+    if (std::find(m_ScenesWithHoles.begin(), m_ScenesWithHoles.end(), &scene) == m_ScenesWithHoles.end()) {
+        m_ScenesWithHoles.push_back(&scene);
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (roots[i]) roots[i]->m_RootSlot = i;
+    }
+    size_t slot = t.m_RootSlot;
+    if (slot >= roots.size() || roots[slot] != &t) {  // moved by SetSiblingIndex meanwhile
+        auto it = std::find(roots.begin(), roots.end(), &t);
+        if (it == roots.end()) return;
+        slot = static_cast<size_t>(it - roots.begin());
+    }
+    roots[slot] = nullptr;
+}
+
+void Runtime::EndDestroyBatch() {
+    if (--m_BatchDepth > 0) return;
+    for (Scene* scene : m_ScenesWithHoles) std::erase(scene->roots, nullptr);
+    m_ScenesWithHoles.clear();
+}
+
 // Quitting -------------------------------------------------------------------------------------
 
 void Runtime::Shutdown() {
     if (m_ShutDown || m_ShuttingDown) return;
     m_ShuttingDown = true;
-    for (SceneObject* o : AllObjects(true)) {
-        std::vector<Ref<Component>> refs;
-        for (const auto& c : o->m_Components) refs.emplace_back(c.get());
-        for (auto& ref : refs)
-            if (Component* c = ref.Get(); c && c->m_Created) c->OnQuit();
+    std::vector<Ref<Component>> components;
+    for (SceneObject* o : AllObjects(true))
+        for (const auto& c : o->m_Components) components.emplace_back(c.get());
+    for (auto& ref : components)
+        if (Component* c = ref.Get(); c && c->m_Created) c->OnQuit();
+    BeginDestroyBatch();
+    for (size_t s = 0; s < m_Scenes.size(); ++s) {
+        Scene& scene = *m_Scenes[s];
+        // Roots that the hooks add meanwhile are destroyed too.
+        for (size_t i = 0; i < scene.roots.size(); ++i)
+            if (Transform* t = scene.roots[i]) DestroyNow(t->GetSceneObject());
     }
-    for (const auto& scene : m_Scenes) {
-        auto roots = scene->roots;
-        std::vector<Ref<SceneObject>> refs;
-        for (Transform* t : roots) refs.emplace_back(&t->GetSceneObject());
-        for (auto& ref : refs)
-            if (ref) DestroyNow(*ref);
-    }
+    EndDestroyBatch();
+    m_ScenesWithHoles.clear();
     m_Scenes.clear();
     // Staged or detached leftovers (a scene load that threw) go without lifecycle calls.
     while (!m_Objects.empty()) {
@@ -308,6 +376,7 @@ void Runtime::Shutdown() {
     }
     m_Routines->StopAll();
     m_Calls.clear();
+    m_DestroyQueue.clear();
     EachSubsystem([](Subsystem& s) { s.OnShutdown(); });
     m_ShutDown = true;
 }

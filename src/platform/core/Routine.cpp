@@ -66,6 +66,7 @@ std::uint64_t RoutineScheduler::Start(Component* owner, Routine routine, Routine
     RoutineState& s = *state;
     s.id = m_NextId++;
     s.owner = owner;
+    if (owner) s.ownerLife = owner->LifeHandle();
     s.handle = routine.Release();
     if (!s.handle) return s.id;
     s.handle.promise().state = &s;
@@ -74,6 +75,7 @@ std::uint64_t RoutineScheduler::Start(Component* owner, Routine routine, Routine
         waiter->wait = RoutineWait::Routine;
     }
     m_ById[s.id] = &s;
+    m_ByOwner[owner].push_back(s.id);
     m_States.push_back(std::move(state));
     const std::uint64_t id = s.id;
     Resume(s);
@@ -81,6 +83,10 @@ std::uint64_t RoutineScheduler::Start(Component* owner, Routine routine, Routine
 }
 
 void RoutineScheduler::Resume(RoutineState& s) {
+    if (s.ownerLife && !s.ownerLife->target) {
+        Finish(s, false);
+        return;
+    }
     s.wait = RoutineWait::None;
     s.operation.reset();
     s.running = true;
@@ -101,6 +107,11 @@ void RoutineScheduler::Finish(RoutineState& s, bool completed) {
     s.handle = {};
     s.operation.reset();
     m_ById.erase(s.id);
+    ++m_Dead;
+    if (auto it = m_ByOwner.find(s.owner); it != m_ByOwner.end()) {
+        std::erase(it->second, s.id);
+        if (it->second.empty()) m_ByOwner.erase(it);
+    }
     for (std::uint64_t w : std::exchange(s.waiters, {})) {
         RoutineState* waiter = Find(w);
         if (!waiter || waiter->dead || waiter->wait != RoutineWait::Routine) continue;
@@ -120,14 +131,17 @@ void RoutineScheduler::Stop(RoutineState& s) {
 }
 
 void RoutineScheduler::StopOwner(const Component* owner) {
-    for (size_t i = 0; i < m_States.size(); ++i)
-        if (m_States[i]->owner == owner) Stop(*m_States[i]);
-    Compact();
+    auto it = m_ByOwner.find(owner);
+    if (it == m_ByOwner.end()) return;
+    const std::vector<std::uint64_t> ids = it->second;  // Finish edits the list
+    for (std::uint64_t id : ids)
+        if (RoutineState* s = Find(id)) Stop(*s);
+    Compact(false);
 }
 
 void RoutineScheduler::StopAll() {
     for (size_t i = 0; i < m_States.size(); ++i) Stop(*m_States[i]);
-    Compact();
+    Compact(true);
 }
 
 RoutineState* RoutineScheduler::Find(std::uint64_t id) const {
@@ -173,7 +187,7 @@ void RoutineScheduler::ResumeWhere(Pred&& due) {
         RoutineState& s = *m_States[i];
         if (!s.dead && !s.running && due(s)) Resume(s);
     }
-    Compact();
+    Compact(true);
 }
 
 void RoutineScheduler::ResumeTimed(long frame, double gameTime, double realTime) {
@@ -200,9 +214,11 @@ void RoutineScheduler::ResumeEndOfFrame() {
     ResumeWhere([](const RoutineState& s) { return s.wait == RoutineWait::EndOfFrame; });
 }
 
-void RoutineScheduler::Compact() {
-    if (m_Depth > 0) return;
+void RoutineScheduler::Compact(bool always) {
+    // Outside a full pass, only when half the states are dead: stopping N owners stays O(N).
+    if (m_Depth > 0 || m_Dead == 0 || (!always && m_Dead * 2 < m_States.size())) return;
     std::erase_if(m_States, [](const std::unique_ptr<RoutineState>& s) { return s->dead; });
+    m_Dead = 0;
 }
 
 }  // namespace tf

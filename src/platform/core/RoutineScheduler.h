@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
 namespace tf {
@@ -16,6 +17,7 @@ struct RoutineState {
     std::uint64_t id = 0;
     Routine::Handle handle;
     Component* owner = nullptr;
+    std::shared_ptr<detail::Life> ownerLife;  // a routine whose owner is gone never runs again
     RoutineWait wait = RoutineWait::None;
     double wakeAt = 0;
     long frame = 0;  // frame in which the current wait began
@@ -55,10 +57,13 @@ private:
     void Resume(RoutineState& s);
     void Finish(RoutineState& s, bool completed);
     void Stop(RoutineState& s);
-    void Compact();
+    void Compact(bool always);
 
     std::vector<std::unique_ptr<RoutineState>> m_States;  // in start order
     std::unordered_map<std::uint64_t, RoutineState*> m_ById;
+    // Live routines per owner, in start order, so that stopping an owner does not scan them all.
+    std::unordered_map<const Component*, std::vector<std::uint64_t>> m_ByOwner;
+    size_t m_Dead = 0;  // finished states not yet compacted away
     std::uint64_t m_NextId = 1;
     long m_CurrentFrame = 0;
     int m_Depth = 0;

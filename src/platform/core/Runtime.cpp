@@ -119,7 +119,7 @@ void Runtime::CommitStaged(std::vector<SceneObject*>& staged, Scene& scene) {
     for (SceneObject* o : staged) {
         o->m_Staged = false;
         o->m_Scene = &scene;
-        if (!o->m_Transform->Parent()) scene.roots.push_back(o->m_Transform);
+        if (!o->m_Transform->Parent()) AddRoot(scene, *o->m_Transform);
     }
     std::vector<Component*> activated;
     for (SceneObject* o : tops) {
@@ -139,6 +139,12 @@ void Runtime::CommitStaged(std::vector<SceneObject*>& staged, Scene& scene) {
 SceneObject& Runtime::CreateObject(std::string name, Transform* parent) {
     SceneObject& o = CreateStaged(std::move(name), "");
     o.m_Staged = false;
+    if (parent && parent->GetSceneObject().m_Destroying) {
+        Log::Warning("scene: " + parent->GetSceneObject().Id() + " is being destroyed; \"" + o.m_Name +
+                         "\" is made at the root instead",
+                     &parent->GetSceneObject());
+        parent = nullptr;
+    }
     if (parent) {
         o.m_Scene = parent->GetSceneObject().m_Scene;
         o.m_Transform->m_Parent = parent;
@@ -147,7 +153,7 @@ SceneObject& Runtime::CreateObject(std::string name, Transform* parent) {
     } else {
         Scene& scene = ActiveScene();
         o.m_Scene = &scene;
-        scene.roots.push_back(o.m_Transform);
+        AddRoot(scene, *o.m_Transform);
         o.m_ActiveInHierarchy = true;
     }
     return o;
@@ -171,7 +177,7 @@ void Runtime::Reparent(SceneObject& o, Transform* newParent) {
     if (t.m_Parent)
         t.DetachFromParent();
     else if (o.m_Scene)
-        std::erase(o.m_Scene->roots, &t);
+        RemoveRoot(*o.m_Scene, t);
     Scene* scene = nullptr;
     if (newParent) {
         t.m_Parent = newParent;
@@ -179,15 +185,12 @@ void Runtime::Reparent(SceneObject& o, Transform* newParent) {
         scene = newParent->GetSceneObject().m_Scene;
     } else {
         scene = o.m_Scene ? o.m_Scene : &ActiveScene();  // a root stays in its scene
-        scene->roots.push_back(&t);
+        AddRoot(*scene, t);
     }
-    std::vector<SceneObject*> stack{&o};
-    while (!stack.empty()) {
-        SceneObject* s = stack.back();
-        stack.pop_back();
-        s->m_Scene = scene;
-        for (Transform* c : s->m_Transform->Children()) stack.push_back(&c->GetSceneObject());
-    }
+    o.VisitTree(true, [scene](const SceneObject& s) {
+        const_cast<SceneObject&>(s).m_Scene = scene;
+        return false;
+    });
     if (o.m_Staged) return;
     std::vector<Component*> activated;
     RefreshActive(o, newParent ? newParent->GetSceneObject().m_ActiveInHierarchy : true, activated);
@@ -199,21 +202,19 @@ void Runtime::KeepAcrossScenes(SceneObject& object) {
     if (root != &object) Log::Warning("scene: only root objects are kept across scenes; keeping its root", &object);
     Scene& kept = KeptScene();
     if (root->m_Scene == &kept) return;
-    if (root->m_Scene) std::erase(root->m_Scene->roots, root->m_Transform);
-    kept.roots.push_back(root->m_Transform);
-    std::vector<SceneObject*> stack{root};
-    while (!stack.empty()) {
-        SceneObject* s = stack.back();
-        stack.pop_back();
-        s->m_Scene = &kept;
-        for (Transform* c : s->m_Transform->Children()) stack.push_back(&c->GetSceneObject());
-    }
+    if (root->m_Scene) RemoveRoot(*root->m_Scene, *root->m_Transform);
+    AddRoot(kept, *root->m_Transform);
+    root->VisitTree(true, [&kept](const SceneObject& s) {
+        const_cast<SceneObject&>(s).m_Scene = &kept;
+        return false;
+    });
 }
 
 void Runtime::VisitActive(const std::function<bool(SceneObject&)>& visit) const {
     std::vector<const Transform*> stack;
     for (const auto& scene : m_Scenes) {
-        for (auto it = scene->roots.rbegin(); it != scene->roots.rend(); ++it) stack.push_back(*it);
+        for (auto it = scene->roots.rbegin(); it != scene->roots.rend(); ++it)
+            if (*it) stack.push_back(*it);
         while (!stack.empty()) {
             const Transform* t = stack.back();
             stack.pop_back();
@@ -230,7 +231,8 @@ std::vector<SceneObject*> Runtime::AllObjects(bool includeInactive) const {
     std::vector<SceneObject*> out;
     std::vector<const Transform*> stack;
     for (const auto& scene : m_Scenes) {
-        for (auto it = scene->roots.rbegin(); it != scene->roots.rend(); ++it) stack.push_back(*it);
+        for (auto it = scene->roots.rbegin(); it != scene->roots.rend(); ++it)
+            if (*it) stack.push_back(*it);
         while (!stack.empty()) {
             const Transform* t = stack.back();
             stack.pop_back();
@@ -271,16 +273,22 @@ SceneObject& Runtime::Clone(const SceneObject& original, Transform* parent) {
 // Delayed calls ----------------------------------------------------------------------------------
 
 void Runtime::AddDelayedCall(Component& owner, float seconds, std::function<void()> fn) {
-    m_Calls.push_back({&owner, m_Time.time + seconds, m_Time.frameCount, ++m_CallSeq, std::move(fn)});
+    if (owner.m_DestroyQueued || !owner.IsAlive()) {
+        Log::Warning("delayed call: not scheduled because the component is being destroyed",
+                     owner.IsAttached() ? &owner.GetSceneObject() : nullptr);
+        return;
+    }
+    m_Calls.push_back({Ref<Component>(&owner), m_Time.time + seconds, m_Time.frameCount, ++m_CallSeq, std::move(fn)});
 }
 
 void Runtime::CancelDelayedCalls(const Component& owner) {
     for (auto& call : m_Calls)
-        if (call.owner == &owner) call.cancelled = true;
+        if (call.owner.Get() == &owner) call.cancelled = true;
 }
 
 void Runtime::RunDelayedCalls() {
-    // Due calls run in due-time order; calls added now wait at least until the next frame.
+    // Due calls run in due-time order; calls added now wait at least until the next frame. Calls
+    // only ever join at the end and leave in the sweep below, so the indexes stay valid.
     std::vector<size_t> due;
     for (size_t i = 0; i < m_Calls.size(); ++i)
         if (!m_Calls[i].cancelled && m_Calls[i].frame < m_Time.frameCount && m_Calls[i].due <= m_Time.time + 1e-6)
@@ -288,27 +296,29 @@ void Runtime::RunDelayedCalls() {
     std::sort(due.begin(), due.end(), [this](size_t a, size_t b) {
         return m_Calls[a].due != m_Calls[b].due ? m_Calls[a].due < m_Calls[b].due : m_Calls[a].seq < m_Calls[b].seq;
     });
-    std::vector<std::uint64_t> seqs;
-    for (size_t i : due) seqs.push_back(m_Calls[i].seq);
-    for (std::uint64_t seq : seqs) {
-        auto it = std::find_if(m_Calls.begin(), m_Calls.end(), [seq](const DelayedCall& c) { return c.seq == seq; });
-        if (it == m_Calls.end() || it->cancelled) continue;
-        it->cancelled = true;
-        auto fn = std::move(it->fn);
-        fn();
+    for (size_t i : due) {
+        DelayedCall& call = m_Calls[i];
+        if (call.cancelled || !call.owner) continue;
+        call.cancelled = true;
+        auto fn = std::move(call.fn);
+        fn();  // may add calls, so `call` is not used after this
     }
-    std::erase_if(m_Calls, [](const DelayedCall& c) { return c.cancelled; });
+    std::erase_if(m_Calls, [](const DelayedCall& c) { return c.cancelled || !c.owner; });
 }
 
 // Scene loading ----------------------------------------------------------------------------------
 
 void Runtime::UnloadScenes() {
-    std::vector<Ref<SceneObject>> roots;
-    for (const auto& scene : m_Scenes)
-        if (!scene->keptAcrossScenes)
-            for (Transform* t : scene->roots) roots.emplace_back(&t->GetSceneObject());
-    for (auto& ref : roots)
-        if (ref) DestroyNow(*ref);
+    BeginDestroyBatch();
+    // By index: hooks may add roots to these scenes (they go too) or keep some across scenes.
+    for (size_t s = 0; s < m_Scenes.size(); ++s) {
+        Scene& scene = *m_Scenes[s];
+        if (scene.keptAcrossScenes) continue;
+        for (size_t i = 0; i < scene.roots.size(); ++i)
+            if (Transform* t = scene.roots[i]) DestroyNow(t->GetSceneObject());
+    }
+    EndDestroyBatch();
+    std::erase_if(m_ScenesWithHoles, [](const Scene* s) { return !s->keptAcrossScenes; });  // an enclosing batch
     std::erase_if(m_Scenes, [](const std::unique_ptr<Scene>& s) { return !s->keptAcrossScenes; });
 }
 
@@ -323,6 +333,12 @@ void Runtime::ActivateDocument(const SceneDocument& document, std::string name, 
 }
 
 void Runtime::ActivateStaged(StagedScene staged, std::string name, int index, const std::filesystem::path& file) {
+    // The unload could not destroy at once what a running destruction is walking.
+    if (m_DestroyDepth > 0) {
+        DiscardStaged(staged.objects);
+        throw SceneError(file.empty() ? name : file.string(), "",
+                         "cannot replace the scenes from a destruction's hooks; use Scenes::Load");
+    }
     UnloadScenes();
     auto scene = NewScene(std::move(name), index, file);
     Scene& ref = *scene;
@@ -343,7 +359,15 @@ std::shared_ptr<SceneLoad> Runtime::RequestBackgroundLoad(std::string name, int 
     auto load = std::make_shared<SceneLoad>();
     load->m_Name = name;
     load->m_Index = index;
+    if (index < 0) {
+        // Never a file path made from an unchecked name; the operation ends at once, failed.
+        load->m_Error = "\"" + name + "\" is not in the scene list";
+        load->m_Done = true;
+        Log::Error("scene: " + load->m_Error);
+        return load;
+    }
     load->m_File = SceneFileFor(name);
+    load->m_WaitForRead = Deterministic();
     m_BackgroundLoads.push_back(load);
     StartBackgroundRead(load);
     return load;
@@ -375,9 +399,16 @@ void Runtime::ApplyPendingSceneChange() {
     // Background loads that are read and allowed to activate replace the scenes now.
     for (auto it = m_BackgroundLoads.begin(); it != m_BackgroundLoads.end();) {
         auto& load = *it;
-        // A fixed-step run must not depend on how fast the worker reads: once activation is
-        // allowed, the scene activates in this frame, waiting for the read if need be.
-        if (Deterministic() && load->allowActivation && load->m_Reader.valid()) load->m_Reader.wait();
+        // A fixed-step run must not depend on how fast the worker reads: nothing of the read shows
+        // before the activation is allowed (the scene then activates in this frame, waiting for
+        // the read if need be) or before the game asks the operation (which waits for it too).
+        if (Deterministic()) {
+            if (!load->allowActivation && !load->m_Observed) {
+                ++it;
+                continue;
+            }
+            if (load->m_Reader.valid()) load->m_Reader.wait();
+        }
         std::shared_ptr<const void> document;
         {
             std::lock_guard lock(load->m_Mutex);

@@ -25,7 +25,8 @@ struct SceneDocument;
 struct StagedScene;
 
 struct RuntimeOptions {
-    /// Deterministic mode: every frame lasts exactly this long (tests, benchmarks, the bot).
+    /// Deterministic mode: every frame lasts exactly this long (tests, benchmarks, the bot), and
+    /// background operations finish at frames fixed by the run's inputs (see docs/runtime.md).
     std::optional<float> fixedFrameDuration = std::nullopt;
     /// Deterministic mode on a clock of the caller's: frame N (1, 2, ...) lasts what this returns;
     /// nothing falls back to the wall clock. Recordings replay through it.
@@ -74,6 +75,7 @@ public:
     /// A new active object in the active scene (or under `parent`), with a generated id.
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
     void Destroy(Object& object);
+    /// Inside another destruction's hooks, the object goes right after that destruction ends.
     void DestroyNow(Object& object);
     void KeepAcrossScenes(SceneObject& object);
     SceneObject& Clone(const SceneObject& original, Transform* parent);
@@ -144,6 +146,7 @@ private:
     class HookList {
     public:
         void Add(Component* c);
+        /// Leaves a hole that the next dispatch (or a later add) closes, so removals stay cheap.
         void Remove(Component* c);
         /// Calls `call` for each entry in order; entries added meanwhile join after this pass.
         template <class F>
@@ -162,12 +165,13 @@ private:
             Component* component;
         };
         void Merge();
+        void Compact();
         std::vector<Entry> m_Entries, m_Pending;
         size_t m_Holes = 0;
         int m_Depth = 0;
     };
     struct DelayedCall {
-        Component* owner;
+        Ref<Component> owner;  // a call whose owner is gone is dropped
         double due;
         long frame;
         std::uint64_t seq;
@@ -185,16 +189,18 @@ private:
     void Activate(std::vector<Component*> components);
     void EnableNow(Component& c);
     void DisableNow(Component& c);
-    void DeactivateTree(SceneObject& o, bool stopRoutines);
-    void CollectActivation(SceneObject& o, std::vector<Component*>& out);
     void RefreshActive(SceneObject& o, bool parentActive, std::vector<Component*>& activated);
     void RunPendingStarts();
     void DropPendingStart(Component& c);
     void RunDelayedCalls();
     void ProcessDestroyQueue();
-    void DestroyTree(SceneObject& o);
+    void DestroyObjectTree(SceneObject& root);
     void FreeObject(SceneObject& o);
     void DestroyComponentNow(Component& c);
+    void AddRoot(Scene& scene, Transform& t);
+    void RemoveRoot(Scene& scene, Transform& t);
+    void BeginDestroyBatch() { ++m_BatchDepth; }
+    void EndDestroyBatch();
     void UnloadScenes();
     void ApplyPendingSceneChange();
     Scene& KeptScene();
@@ -205,7 +211,11 @@ private:
     std::vector<std::unique_ptr<SceneObject>> m_Objects;  // owner of every object, any order
     std::vector<std::unique_ptr<Scene>> m_Scenes;         // loaded scenes; the kept scene stays last
     std::vector<Component*> m_PendingStart;
-    std::vector<Object*> m_DestroyQueue;
+    std::vector<Ref<Object>> m_DestroyQueue;
+    std::vector<Ref<Object>> m_NestedDestroys;  // DestroyNow calls made by a destruction's hooks
+    int m_DestroyDepth = 0;
+    int m_BatchDepth = 0;                 // while > 0, removed roots leave holes (nullptr)
+    std::vector<Scene*> m_ScenesWithHoles;
     std::vector<DelayedCall> m_Calls;
     HookList m_Update, m_LateUpdate, m_PhysicsStep, m_Gui;
     std::unique_ptr<RoutineScheduler> m_Routines;

@@ -14,6 +14,24 @@ namespace tf {
 
 struct Scene;
 
+namespace detail {
+/// The stack of a hierarchy walk. Walks reuse one per thread, so that steady frames allocate
+/// nothing; a walk started inside another gets a stack of its own.
+class WalkStack {
+public:
+    WalkStack();
+    ~WalkStack();
+    WalkStack(const WalkStack&) = delete;
+    WalkStack& operator=(const WalkStack&) = delete;
+    std::vector<const Transform*>& Get() { return *m_Stack; }
+
+private:
+    std::vector<const Transform*> m_Own;
+    std::vector<const Transform*>* m_Stack;
+    bool m_Shared;
+};
+}  // namespace detail
+
 class SceneObject final : public Object {
 public:
     ~SceneObject() override;
@@ -61,11 +79,9 @@ public:
     /// Depth first from this object; inactive objects are skipped unless `includeInactive`.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !m_ActiveInHierarchy) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
-        for (Transform* child : m_Transform->Children())
-            if (T* t = child->GetSceneObject().GetComponentInChildren<T>(includeInactive)) return t;
-        return nullptr;
+        T* found = nullptr;
+        VisitTree(includeInactive, [&](const SceneObject& o) { return (found = o.GetComponent<T>()) != nullptr; });
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -75,6 +91,8 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
+    /// True while its destruction runs (the hooks of its tree); changes to its tree are refused.
+    bool IsBeingDestroyed() const { return m_Destroying; }
     /// Names from the root, joined by "/".
     std::string Path() const;
 
@@ -82,13 +100,36 @@ private:
     friend class Runtime;
     SceneObject(std::string name, std::string id);
 
+    /// Pre-order over this object and its descendants without recursion (hierarchies may be
+    /// deep); an inactive object is skipped with its subtree unless `includeInactive`. Stops
+    /// when `visit` returns true.
+    template <class F>
+    void VisitTree(bool includeInactive, F&& visit) const {
+        if (!includeInactive && !m_ActiveInHierarchy) return;
+        if (visit(*this)) return;
+        if (m_Transform->Children().empty()) return;
+        detail::WalkStack walk;
+        auto& stack = walk.Get();
+        PushChildren(stack, *m_Transform);
+        while (!stack.empty()) {
+            const SceneObject& o = stack.back()->GetSceneObject();
+            stack.pop_back();
+            if (!includeInactive && !o.m_ActiveInHierarchy) continue;
+            if (visit(o)) return;
+            PushChildren(stack, *o.m_Transform);
+        }
+    }
+    static void PushChildren(std::vector<const Transform*>& stack, const Transform& t) {
+        const auto& children = t.Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !m_ActiveInHierarchy) return;
-        for (const auto& c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyQueued) out.push_back(t);
-        for (Transform* child : m_Transform->Children())
-            child->GetSceneObject().CollectInChildren(out, includeInactive);
+        VisitTree(includeInactive, [&](const SceneObject& o) {
+            for (const auto& c : o.m_Components)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyQueued) out.push_back(t);
+            return false;
+        });
     }
 
     std::string m_Name;
@@ -96,6 +137,7 @@ private:
     bool m_ActiveSelf = true;
     bool m_ActiveInHierarchy = false;  // becomes true when the object joins an active place
     bool m_DestroyQueued = false;
+    bool m_Destroying = false;         // its tree's OnDisable/OnDestroy are running
     bool m_Staged = false;             // built by a scene load that has not committed yet
     Scene* m_Scene = nullptr;
     Transform* m_Transform = nullptr;  // always m_Components[0]

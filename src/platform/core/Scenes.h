@@ -31,13 +31,18 @@ struct SceneInfo {
 
 /// A scene loaded in the background: the file is read and checked on a worker thread, then the
 /// scene replaces the loaded ones at the start of the frame after `allowActivation` is true.
+/// In deterministic runs the read never shows before a frame the inputs fix: the first question
+/// asked of the operation (IsDone, Progress, Failed, Error) waits for the read, and an allowed
+/// load activates at the start of the next frame, waiting for the read if need be.
 class SceneLoad : public AsyncOperation {
 public:
     /// While false the load waits at progress 0.9 once the file is read.
     bool allowActivation = true;
 
+    /// True once the scene is active, or once the load has failed (see Failed()).
     bool IsDone() const override;
-    /// 0 to 0.9 while reading, 0.9 while activation is held back, 1 when done.
+    /// 0 while reading, 0.9 once read (and while activation is held back), 1 when the scene is
+    /// active; a failed load keeps the value it had reached.
     float Progress() const override;
     bool Failed() const;
     std::string Error() const;
@@ -53,6 +58,9 @@ private:
     bool m_Read = false;
     bool m_Done = false;
     std::string m_Error;
+    void AwaitRead() const;
+    bool m_WaitForRead = false;     // deterministic runs: questions wait for the read
+    mutable bool m_Observed = false;  // a question waited for the read (main thread only)
     std::future<void> m_Reader;
 };
 
@@ -61,6 +69,7 @@ public:
     /// Replaces every loaded scene by `name` from the scene list, after the current frame.
     static void Load(std::string_view name);
     static void Load(int index);
+    /// A name outside the scene list gives an operation that has already failed (never null).
     static std::shared_ptr<SceneLoad> LoadInBackground(std::string_view name);
     /// The scene new objects go to: the last one loaded.
     static SceneInfo Active();

@@ -9,25 +9,51 @@
 
 namespace tf {
 
+namespace {
+// Scratch space for the hierarchy walks below, which call no hooks and so never nest: deep
+// hierarchies need no recursion, and steady frames no allocation.
+std::vector<const Transform*>& Scratch() {
+    thread_local std::vector<const Transform*> scratch;
+    return scratch;
+}
+}  // namespace
+
 void Transform::MarkDirty() {
     m_Dirty = true;
     ++m_Version;
-    for (Transform* child : m_Children) child->MarkDirty();
+    if (m_Children.empty()) return;
+    auto& stack = Scratch();
+    stack.assign(m_Children.begin(), m_Children.end());
+    while (!stack.empty()) {
+        auto* t = const_cast<Transform*>(stack.back());
+        stack.pop_back();
+        t->m_Dirty = true;
+        ++t->m_Version;
+        stack.insert(stack.end(), t->m_Children.begin(), t->m_Children.end());
+    }
 }
 
 const Mat4& Transform::LocalToWorld() const {
-    if (m_Dirty) {
-        Mat4 local = glm::translate(Mat4(1), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *
-                     glm::scale(Mat4(1), m_LocalScale);
-        if (m_Parent) {
-            m_World = m_Parent->LocalToWorld() * local;
-            m_WorldRotation = glm::normalize(m_Parent->Rotation() * m_LocalRotation);
+    if (!m_Dirty) return m_World;
+    // A clean transform has clean ancestors (marking dirty reaches every descendant), so the
+    // dirty ones form a chain up from here: gather it, then compute from the top down.
+    auto& chain = Scratch();
+    chain.clear();
+    for (const Transform* t = this; t && t->m_Dirty; t = t->m_Parent) chain.push_back(t);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Transform& t = **it;
+        const Mat4 local = glm::translate(Mat4(1), t.m_LocalPosition) * glm::mat4_cast(t.m_LocalRotation) *
+                           glm::scale(Mat4(1), t.m_LocalScale);
+        if (t.m_Parent) {
+            t.m_World = t.m_Parent->m_World * local;
+            t.m_WorldRotation = glm::normalize(t.m_Parent->m_WorldRotation * t.m_LocalRotation);
         } else {
-            m_World = local;
-            m_WorldRotation = m_LocalRotation;
+            t.m_World = local;
+            t.m_WorldRotation = t.m_LocalRotation;
         }
-        m_Dirty = false;
+        t.m_Dirty = false;
     }
+    chain.clear();
     return m_World;
 }
 
@@ -41,7 +67,9 @@ Quat Transform::Rotation() const {
 }
 
 Vec3 Transform::LossyScale() const {
-    return m_Parent ? m_Parent->LossyScale() * m_LocalScale : m_LocalScale;
+    Vec3 scale = m_LocalScale;
+    for (const Transform* t = m_Parent; t; t = t->m_Parent) scale = t->m_LocalScale * scale;
+    return scale;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -145,6 +173,8 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
+    // A leaf is nobody's ancestor: linking a long chain top-down stays linear.
+    if (&ancestor != this && ancestor.m_Children.empty()) return false;
     for (const Transform* t = this; t; t = t->m_Parent)
         if (t == &ancestor) return true;
     return false;
@@ -162,9 +192,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Log::Warning("scene: cannot parent an object under its own child", &GetSceneObject());
         return;
     }
-    const Vec3 worldPos = Position();
-    const Quat worldRot = Rotation();
-    const Vec3 worldScale = LossyScale();
+    if (GetSceneObject().IsBeingDestroyed() || (parent && parent->GetSceneObject().IsBeingDestroyed())) {
+        Log::Warning("scene: cannot re-parent into or out of an object that is being destroyed", &GetSceneObject());
+        return;
+    }
+    Vec3 worldPos{0}, worldScale{1};
+    Quat worldRot{1, 0, 0, 0};
+    if (worldPositionStays) {
+        worldPos = Position();
+        worldRot = Rotation();
+        worldScale = LossyScale();
+    }
     Runtime::Current().Reparent(GetSceneObject(), parent);
     if (worldPositionStays) {
         m_LocalPosition = parent ? Vec3(parent->WorldToLocal() * Vec4(worldPos, 1)) : worldPos;

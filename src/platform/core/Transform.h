@@ -21,7 +21,8 @@ public:
 
     Transform* Parent() const { return m_Parent; }
     /// Re-parents; with `worldPositionStays` the world placement is kept, otherwise the local one.
-    /// A null parent makes the object a root of its scene. Refuses (with a warning) to create a cycle.
+    /// A null parent makes the object a root of its scene. Refuses (with a warning) to create a
+    /// cycle, or to move an object into or out of a tree that is being destroyed.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int ChildCount() const { return static_cast<int>(m_Children.size()); }
     Transform* GetChild(int index) const { return m_Children.at(static_cast<size_t>(index)); }
@@ -90,6 +91,7 @@ private:
     Vec3 m_LocalScale{1};
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
+    size_t m_RootSlot = 0;  // a hint to its place in the scene's roots while a destroy batch runs
 
     mutable Mat4 m_World{1};
     mutable Quat m_WorldRotation{1, 0, 0, 0};

@@ -67,7 +67,7 @@ void HttpGet::Finish(long status, std::string error) {
 
 // The system ----------------------------------------------------------------------------------
 
-HttpSystem::HttpSystem() {
+HttpSystem::HttpSystem(bool waitForCompletion) : m_WaitForCompletion(waitForCompletion) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_Multi = curl_multi_init();
@@ -80,7 +80,7 @@ HttpSystem::~HttpSystem() {
 
 HttpSystem& HttpSystem::Of(Runtime& runtime) {
     if (HttpSystem* system = runtime.GetSubsystem<HttpSystem>()) return *system;
-    return runtime.AddSubsystem(std::make_unique<HttpSystem>());
+    return runtime.AddSubsystem(std::make_unique<HttpSystem>(runtime.Deterministic()));
 }
 
 size_t HttpSystem::WriteBody(char* data, size_t size, size_t count, void* user) {
@@ -138,10 +138,19 @@ void HttpSystem::Remove(HttpGet& request) {
 }
 
 void HttpSystem::Poll() {
-    if (m_Active.empty()) return;
     auto* multi = static_cast<CURLM*>(m_Multi);
-    int running = 0;
-    curl_multi_perform(multi, &running);
+    while (!m_Active.empty()) {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        FinishCompleted();
+        if (!m_WaitForCompletion || m_Active.empty()) return;
+        // Every transfer has a timeout, so this ends; no hook runs meanwhile, so none is added.
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+}
+
+void HttpSystem::FinishCompleted() {
+    auto* multi = static_cast<CURLM*>(m_Multi);
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;

@@ -1,6 +1,9 @@
 #pragma once
 // HTTP GET, polled from the frame loop: a request proceeds in the background-operations phase of
-// each frame (never blocking it) and is an AsyncOperation that a routine can wait for.
+// each frame and is an AsyncOperation that a routine can wait for. In real-time runs the phase
+// never blocks; in deterministic runs (fixed frame duration) it waits until every request in
+// flight has finished or timed out, so a request completes in the background phase of the frame
+// it was sent in (of the next one, when sent after that phase), whatever the network's speed.
 //
 //   auto request = tf::HttpGet::Send(url);
 //   co_await request;
@@ -78,7 +81,8 @@ private:
 /// The runtime subsystem that drives every request in flight.
 class HttpSystem final : public Subsystem {
 public:
-    HttpSystem();
+    /// `waitForCompletion`: each poll waits for the requests in flight (deterministic runs).
+    explicit HttpSystem(bool waitForCompletion = false);
     ~HttpSystem() override;
 
     std::string_view Name() const override { return "net"; }
@@ -86,7 +90,8 @@ public:
     /// Requests still in flight fail with "aborted: the application quit".
     void OnShutdown() override;
 
-    /// Advances every transfer without blocking and finishes those that completed.
+    /// Advances every transfer and finishes those that completed; without blocking, unless made
+    /// to wait for completion.
     void Poll();
     std::size_t InFlight() const { return m_Active.size(); }
 
@@ -98,8 +103,10 @@ private:
     void Start(HttpGet& request);
     void Remove(HttpGet& request);
     static std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user);
+    void FinishCompleted();
 
     void* m_Multi = nullptr;  // the library's multi handle
+    bool m_WaitForCompletion = false;
     std::vector<HttpGet*> m_Active;
 };
 

@@ -350,6 +350,15 @@ std::vector<SceneObject*> CloneStaged(Runtime& runtime, const SceneObject& origi
         const auto& children = src->GetTransform().Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(&(*it)->GetSceneObject(), &copy);
     }
+    // Every component exists before any setting is read, as in a scene load, so references to
+    // components later in the tree (or later on the same object) find their copies.
+    struct Copied {
+        const SceneObject* src;
+        const Component* original;
+        Component* copy;
+        const ComponentInfo* info;
+    };
+    std::vector<Copied> copied;
     for (auto& [src, copy] : pairs) {
         for (const auto& c : src->Components()) {
             if (dynamic_cast<const Transform*>(c.get())) continue;
@@ -360,14 +369,17 @@ std::vector<SceneObject*> CloneStaged(Runtime& runtime, const SceneObject& origi
             }
             Component* nc = copy->Attach(info->create(), *info->type);
             nc->SetEnabled(c->Enabled());
-            const Json fields = info->WriteFields(*c);
-            void* owner = info->toOwner(nc);
-            for (const auto& f : info->fields) {
-                try {
-                    f.read(owner, fields[f.name], map);
-                } catch (const FieldError& e) {
-                    Log::Warning("scene: Clone could not copy " + info->name + "." + f.name + ": " + e.message, src);
-                }
+            copied.push_back({src, c.get(), nc, info});
+        }
+    }
+    for (const Copied& c : copied) {
+        const Json fields = c.info->WriteFields(*c.original);
+        void* owner = c.info->toOwner(c.copy);
+        for (const auto& f : c.info->fields) {
+            try {
+                f.read(owner, fields[f.name], map);
+            } catch (const FieldError& e) {
+                Log::Warning("scene: Clone could not copy " + c.info->name + "." + f.name + ": " + e.message, c.src);
             }
         }
     }

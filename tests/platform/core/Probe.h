@@ -41,9 +41,23 @@ public:
     static void Reflect(tf::TypeBuilder<EarlyProbe>& t) { t.Field("tag", &EarlyProbe::tag); }
 };
 
+/// Holds references, for copies and loads that must remap them.
+class Linker : public tf::Component {
+    TF_COMPONENT(Linker)
+public:
+    tf::Ref<Probe> child, sibling;
+    tf::Ref<tf::SceneObject> other;
+    static void Reflect(tf::TypeBuilder<Linker>& t) {
+        t.Field("child", &Linker::child);
+        t.Field("sibling", &Linker::sibling);
+        t.Field("other", &Linker::other);
+    }
+};
+
 inline void RegisterProbes() {
     tf::ComponentRegistry::Instance().Register<Probe>();
     tf::ComponentRegistry::Instance().Register<EarlyProbe>();
+    tf::ComponentRegistry::Instance().Register<Linker>();
 }
 
 }  // namespace tftest

@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "platform/core/Component.h"
+#include "platform/core/Time.h"
 #include "platform/net/HttpGet.h"
+#include "platform/scene/Dump.h"
 #include "platform/net/LoopbackServer.h"
 #include "support/RuntimeFixture.h"
 
@@ -39,6 +41,10 @@ public:
                 sink.done();
                 return true;
             });
+        });
+        r.Get("/late", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            res.set_content("late but whole", "text/plain");
         });
         r.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1200));
@@ -125,6 +131,9 @@ TEST_F(HttpGetTest, TheTransferTimesOut) {
 }
 
 TEST_F(HttpGetTest, ReleasingOrAbortingStopsTheTransfer) {
+    // In real time, so that frames go by while the transfer is in flight.
+    runtime.reset();
+    runtime = std::make_unique<tf::Runtime>();
     auto& system = tf::HttpSystem::Of(*runtime);
     {
         auto dropped = tf::HttpGet::Send(server.Url("/slow"));
@@ -170,6 +179,48 @@ TEST_F(HttpGetTest, ARoutineAwaitsTheRequest) {
     }
     EXPECT_TRUE(fetcher->finished);
     EXPECT_EQ(fetcher->body, "{\"a\": 1}");
+}
+
+// Downloads in its first frame and notes the frame in which the answer arrived.
+struct Downloader : tf::Component {
+    TF_COMPONENT(Downloader)
+public:
+    static inline std::string url;
+    std::string body;
+    int doneFrame = 0;
+    static void Reflect(tf::TypeBuilder<Downloader>& t) {
+        t.Field("body", &Downloader::body);
+        t.Field("doneFrame", &Downloader::doneFrame);
+    }
+
+protected:
+    void OnStart() override { StartRoutine(Run()); }
+    tf::Routine Run() {
+        auto request = tf::HttpGet::Send(url);
+        co_await request;
+        body = request->Text();
+        doneFrame = static_cast<int>(tf::Time::FrameCount());
+    }
+};
+
+TEST_F(HttpGetTest, FixedStepRunsWithADownloadRepeatExactly) {
+    tf::ComponentRegistry::Instance().Register<Downloader>();
+    Downloader::url = server.Url("/late");  // slower than many (instant) frames
+    std::vector<std::string> dumps;
+    for (int run = 0; run < 5; ++run) {
+        runtime.reset();
+        tf::RuntimeOptions options;
+        options.fixedFrameDuration = kDt;
+        runtime = std::make_unique<tf::Runtime>(options);
+        runtime->ActivateDocument(*tf::ParseSceneText(R"({"objects": [{"id": "d", "components": [{"type": "Downloader"}]}]})", "D.json"),
+                                  "D", -1, {});
+        Frames(5);
+        dumps.push_back(tf::DumpState(*runtime).dump());
+    }
+    for (int run = 1; run < 5; ++run) EXPECT_EQ(dumps[run], dumps[0]) << "run " << run + 1;
+    const auto fields = tf::Json::parse(dumps[0])["objects"][0]["components"][0]["fields"];
+    EXPECT_EQ(fields["body"], "late but whole");
+    EXPECT_EQ(fields["doneFrame"], 1) << "sent in frame 1's start phase, answered in its background phase";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/scene/Dump.h"
 #include "support/RuntimeFixture.h"
 
 namespace tftest {
@@ -108,6 +109,82 @@ TEST_F(SceneLoading, ARoutineCanAwaitABackgroundLoad) {
     }
     EXPECT_TRUE(failedSeen) << "a file that cannot load ends the operation as failed";
     EXPECT_EQ(log.Count(tf::LogLevel::Error, "Broken.json"), 1);
+}
+
+TEST_F(SceneLoading, NamesOutsideTheListFailAtOnceWithoutTouchingAFile) {
+    Write("Stray.json", R"({"objects": [{"id": "stray"}]})");  // a file, but not in the list
+    tf::LogCapture log;
+    for (const char* name : {"Stray", "../scenes/Menu", ""}) {
+        SCOPED_TRACE(name);
+        auto load = tf::Scenes::LoadInBackground(name);
+        ASSERT_NE(load, nullptr);
+        EXPECT_TRUE(load->IsDone());
+        EXPECT_TRUE(load->Failed());
+        EXPECT_EQ(load->Progress(), 0.0f) << "a failure is not a finished load";
+        EXPECT_NE(load->Error().find("is not in the scene list"), std::string::npos) << load->Error();
+    }
+    Frames(2);
+    EXPECT_EQ(runtime->FindById("stray"), nullptr);
+    EXPECT_EQ(log.Count(tf::LogLevel::Error, "is not in the scene list"), 3);
+}
+
+TEST_F(SceneLoading, AFailedLoadIsDoneButNotComplete) {
+    runtime->LoadSceneNow(tf::SceneFileFor("Menu"), "Menu", 0);
+    tf::LogCapture log;
+    auto load = tf::Scenes::LoadInBackground("Broken");  // read, but refused when built
+    Frames(2);
+    EXPECT_TRUE(load->IsDone());
+    EXPECT_TRUE(load->Failed());
+    EXPECT_LT(load->Progress(), 1.0f);
+    EXPECT_EQ(tf::Scenes::Active().name, "Menu");
+}
+
+// Loads "Play" in the background from its first frame, noting what the operation reports in
+// every frame; kept across scenes, so it sees the activation.
+class BackgroundLoader : public tf::Component {
+    TF_COMPONENT(BackgroundLoader)
+public:
+    std::vector<float> progress;
+    int doneFrame = 0;
+    static void Reflect(tf::TypeBuilder<BackgroundLoader>& t) {
+        t.Field("progress", &BackgroundLoader::progress);
+        t.Field("doneFrame", &BackgroundLoader::doneFrame);
+    }
+
+protected:
+    void OnStart() override { StartRoutine(Run()); }
+    tf::Routine Run() {
+        auto load = tf::Scenes::LoadInBackground("Play");
+        while (!load->IsDone()) {
+            progress.push_back(load->Progress());
+            co_await tf::NextFrame{};
+        }
+        doneFrame = static_cast<int>(tf::Time::FrameCount());
+    }
+};
+
+TEST_F(SceneLoading, FixedStepRunsWithABackgroundLoadRepeatExactly) {
+    tf::ComponentRegistry::Instance().Register<BackgroundLoader>();
+    // A scene big enough that reading it takes many of these (instant) frames.
+    std::string play = R"({"objects": [{"id": "play"})";
+    for (int i = 0; i < 1000; ++i) play += R"(, {"id": "o)" + std::to_string(i) + R"(", "position": [1, 2, 3]})";
+    Write("Play.json", play + "]}");
+    Write("Menu.json", R"({"objects": [{"id": "loader", "keepAcrossScenes": true, "components": [{"type": "BackgroundLoader"}]}]})");
+    std::vector<std::string> dumps;
+    for (int run = 0; run < 5; ++run) {
+        RuntimeFixture::TearDown();
+        RuntimeFixture::SetUp();
+        runtime->LoadSceneNow(tf::SceneFileFor("Menu"), "Menu", 0);
+        Frames(6);
+        dumps.push_back(tf::DumpState(*runtime).dump());
+    }
+    for (int run = 1; run < 5; ++run) EXPECT_EQ(dumps[run], dumps[0]) << "run " << run + 1;
+    const auto dump = tf::Json::parse(dumps[0]);
+    EXPECT_EQ(dump["scenes"], tf::Json::array({"Play", "KeepAcrossScenes"}));
+    const auto& loader = dump["objects"].back()["components"][0]["fields"];
+    // Requested in frame 1 and asked at once (which waits for the read); active in frame 2.
+    EXPECT_EQ(loader["progress"], tf::Json::array({0.9f}));
+    EXPECT_EQ(loader["doneFrame"], 2);
 }
 
 }  // namespace
