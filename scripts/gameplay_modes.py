@@ -49,6 +49,7 @@ def tinted(name, color, **material):
 MODES = {
     1: {
         "title": "Kelp forest at dusk",
+        "tutorial": "Learn to hunt among kelp and wrecks",
         "fish": {"ReefFish": 0.4, "TangFish": 0.5, "Tuna": 0.78},
         "fishGoal": 10,
         "swimmer": {"moveSpeed": 1.4, "fleeSpeed": 4.6, "detectRadius": 16},
@@ -58,6 +59,7 @@ MODES = {
     },
     2: {
         "title": "Open sea at night",
+        "tutorial": "Learn to hunt in the dark",
         "fish": {"ReefFish": 0.45, "TangFish": 0.55, "Tuna": 0.85},
         "fishGoal": 12,
         "swimmer": {"moveSpeed": 1.6, "fleeSpeed": 5.0, "detectRadius": 18},
@@ -253,7 +255,7 @@ def tutorial(mode):
     steps = TUTORIALS[mode]
     out = [obj("level0", "Level 0 - Tutorial", "levels", active=False, comps=[{
         "type": "Level1Handler", "StartingCutcam": None, "SpawnPoint": "@spawn0.Transform",
-        "LevelCompleteDelay": 0, "ObjectiveTxt": "Learn what the %s asks of you" % MODES[mode]["title"].lower(),
+        "LevelCompleteDelay": 0, "ObjectiveTxt": MODES[mode]["tutorial"],
         "TutorPanels": ["@tutorPanel%d" % i for i in range(len(steps))]}]),
         obj("spawn0", "Spawn", "level0", spawn[0], spawn[1]),
         obj("tutorCanvas", "Tutorial", "level0", comps=[
