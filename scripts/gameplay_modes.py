@@ -130,17 +130,23 @@ def kelp(id, x, z, height, rng):
 
 
 def wreck(i, x, z, yaw, tilt):
-    """A sunken boat: hull, mast and planks. The hull blocks the shark and the camera."""
+    """A sunken boat: hull, mast and planks. The hull blocks the shark and the camera; every other
+    wreck keeps its mast standing, 10 m tall, so the field shows from afar."""
     y = gs.ground(x, z)
     s = math.sin(math.radians(yaw))
     c = math.cos(math.radians(yaw))
+    if i % 2 == 0:
+        mast = obj("wreck%dMast" % i, "WreckMast", "place", [x, y + 0.6, z], [0, yaw, 7], [3, 5, 3],
+                   comps=[mesh("WreckMast")])
+    else:
+        mast = obj("wreck%dMast" % i, "WreckMast", "place", [x + 6 * s, y + 0.3, z + 6 * c], [0, yaw + 70, 75], 2.5,
+                   comps=[mesh("WreckMast")])
     return [
-        obj("wreck%dHull" % i, "WreckHull", "place", [x, y + 0.5, z], [tilt, yaw, 8], 1.8, comps=[
+        obj("wreck%dHull" % i, "WreckHull", "place", [x, y + 0.7, z], [tilt, yaw, 8], 2.6, comps=[
             mesh("WreckHull"), {"type": "BoxCollider", "size": [2.4, 1.4, 6.4], "center": [0, 0.2, -0.6]}]),
-        obj("wreck%dMast" % i, "WreckMast", "place", [x + 5 * s, y + 0.3, z + 5 * c], [0, yaw + 70, 75], 1.6,
-            comps=[mesh("WreckMast")]),
-        obj("wreck%dPlank" % i, "WreckPlank", "place", [x - 4 * c, gs.ground(x - 4 * c, z + 4 * s) + 0.2, z + 4 * s],
-            [0, yaw - 30, 4], 1.5, comps=[mesh("WreckPlank")]),
+        mast,
+        obj("wreck%dPlank" % i, "WreckPlank", "place", [x - 5 * c, gs.ground(x - 5 * c, z + 5 * s) + 0.2, z + 5 * s],
+            [0, yaw - 30, 4], 2.0, comps=[mesh("WreckPlank")]),
     ]
 
 
