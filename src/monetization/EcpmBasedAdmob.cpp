@@ -147,7 +147,10 @@ void EcpmBasedAdmob::OnInterstitialClosed(const std::weak_ptr<tf::PrimaryAdSdk>&
 void EcpmBasedAdmob::OnRewardedComplete(const std::weak_ptr<tf::PrimaryAdSdk>& sdk) {
     Post(sdk, [] {
         MonetizationManager* manager = MonetizationManager::Instance();
-        if (manager && manager->onRewardComplete) manager->onRewardComplete();
+        if (!manager || !manager->onRewardComplete) return;
+        // A copy: the callback may ask for the next rewarded ad, which replaces the stored one.
+        const auto callback = manager->onRewardComplete;
+        callback();
     });
 }
 

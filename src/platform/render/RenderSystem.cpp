@@ -175,6 +175,7 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderOptions& options,
 
 RenderSystem::~RenderSystem() {
     if (m_Window) SDL_GL_MakeCurrent(m_Window->window, m_Window->context);
+    if (m_Window) ReleaseFences();
     for (auto& overlay : m_Overlays)
         if (overlay.release) overlay.release();
     m_Renderer.reset();  // GL objects go while their context is current
@@ -260,6 +261,7 @@ void RenderSystem::HandleEvents() {
 
 void RenderSystem::OnRender() {
     SDL_GL_MakeCurrent(m_Window->window, m_Window->context);
+    WaitForFrameSlot();
     m_Window->UpdateSwapInterval();
     int w, h;
     m_Window->DrawableSize(w, h);
@@ -282,6 +284,40 @@ void RenderSystem::OnRender() {
         m_Renderer->Present(w, h);
         SDL_GL_SwapWindow(m_Window->window);
     }
+    // Without a wait (offscreen, or no vsync) the software renderer falls behind and queues frame
+    // after frame; a fence per frame lets the next one wait for the oldest.
+    m_Fences.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    glFlush();
+}
+
+void RenderSystem::WaitForFrameSlot() {
+    while (static_cast<int>(m_Fences.size()) >= kMaxFramesInFlight) {
+        auto oldest = static_cast<GLsync>(m_Fences.front());
+        if (oldest) {
+            GLenum status;
+            do status = glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+            while (status == GL_TIMEOUT_EXPIRED);
+            glDeleteSync(oldest);
+        }
+        m_Fences.erase(m_Fences.begin());
+    }
+}
+
+int RenderSystem::FramesInFlight() const {
+    SDL_GL_MakeCurrent(m_Window->window, m_Window->context);
+    int pending = 0;
+    for (void* fence : m_Fences) {
+        GLint status = GL_SIGNALED;
+        if (fence) glGetSynciv(static_cast<GLsync>(fence), GL_SYNC_STATUS, 1, nullptr, &status);
+        if (status != GL_SIGNALED) ++pending;
+    }
+    return pending;
+}
+
+void RenderSystem::ReleaseFences() const {
+    for (void* fence : m_Fences)
+        if (fence) glDeleteSync(static_cast<GLsync>(fence));
+    m_Fences.clear();
 }
 
 void RenderSystem::OnFrameEnd() { Billboards::Clear(); }
@@ -298,6 +334,7 @@ void RenderSystem::OnShutdown() {
 void RenderSystem::Finish() const {
     SDL_GL_MakeCurrent(m_Window->window, m_Window->context);
     glFinish();
+    ReleaseFences();  // all signalled now
 }
 
 Picture RenderSystem::ReadPixels() const {

@@ -84,6 +84,11 @@ public:
     void OnFrameEnd() override;
     void OnShutdown() override;
 
+    /// Frames submitted that the GL may still be working on; OnRender waits for the oldest before
+    /// it submits a frame past this many, so queued GL work (and its memory) stays bounded.
+    static constexpr int kMaxFramesInFlight = 2;
+    /// Submitted frames the GL has not finished yet (at most kMaxFramesInFlight).
+    int FramesInFlight() const;
     /// Waits until the GL has finished every frame submitted (benchmarks, timing).
     void Finish() const;
     /// Reads back the picture of the last rendered frame.
@@ -117,6 +122,8 @@ private:
     RenderSystem() = default;
     void HandleEvents();
     void ToggleFullscreen();
+    void WaitForFrameSlot();
+    void ReleaseFences() const;
 
     std::unique_ptr<Window> m_Window;
     std::unique_ptr<SdlInput> m_Input;
@@ -125,6 +132,7 @@ private:
     bool m_Rendered = false;
     int m_FailedCaptures = 0;
     std::vector<RenderOverlay> m_Overlays;
+    mutable std::vector<void*> m_Fences;  // GL fence per submitted frame, oldest first
 };
 
 /// Registers the render kind's component types: Camera, MeshRenderer, Light, RenderSettings,

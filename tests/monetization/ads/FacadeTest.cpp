@@ -211,6 +211,31 @@ TEST_F(FacadeTest, ThePrimaryRewardReachesTheGameOnTheMainThread) {
     EXPECT_EQ(LoadsOf("r0"), 2) << "the closed tier loads its next rewarded ad";
 }
 
+TEST_F(FacadeTest, APrimaryRewardCallbackMayAskForTheNextRewardedAd) {
+    // The callback replaces itself while it runs; its captures must outlive the call.
+    struct Probe {
+        bool alive = true;
+        Probe() = default;
+        Probe(const Probe&) = default;
+        ~Probe() { alive = false; }
+    };
+    Ready(true, false);
+    int rewards = 0, next = 0;
+    bool aliveAfter = false;
+    facade->ShowRewarded([&, probe = Probe{}] {
+        ++rewards;
+        facade->ShowRewarded([&] { ++next; });
+        aliveAfter = probe.alive;
+    });
+    Frames(1);
+    ASSERT_TRUE(primary->Shown());
+    primary->FinishShownAd();
+    Frames(2);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_TRUE(aliveAfter) << "the running callback was freed by the request it made";
+    EXPECT_EQ(next, 0);
+}
+
 TEST_F(FacadeTest, HideAndDestroyReachBothNetworks) {
     Ready(true, true);
     facade->ShowBanner(false);

@@ -259,6 +259,28 @@ TEST_F(Render, ASteadyFrameAllocatesNothing) {
     EXPECT_EQ(g_News, before);
 }
 
+// At full size, so that the software renderer falls behind a loop that does not wait for it.
+class RenderFullSize : public Render {
+public:
+    void SetUp() override {
+        RuntimeFixture::SetUp();
+        OpenRenderer(1280, 720);
+    }
+};
+
+TEST_F(RenderFullSize, FramesInFlightStayBounded) {
+    AddCamera({0, 2, -15}, tf::CameraClearMode::Sky);
+    for (int i = 0; i < 60; ++i) AddMesh(i % 2 ? "Boss" : "Shark", {static_cast<float>(i % 10) - 5, static_cast<float>(i / 10) - 3, 0}, {1, 1, 1, 1}, true);
+    int most = 0;
+    for (int i = 0; i < 12; ++i) {
+        render->OnRender();
+        most = std::max(most, render->FramesInFlight());
+    }
+    EXPECT_LE(most, tf::RenderSystem::kMaxFramesInFlight);
+    render->Finish();
+    EXPECT_EQ(render->FramesInFlight(), 0);
+}
+
 // Input: SDL events pushed into the offscreen window's queue come out as runtime input.
 TEST_F(Render, WindowEventsBecomeTouchesAxisBackAndQuit) {
     const int h = render->PixelHeight();
