@@ -7,6 +7,59 @@ endif()
 
 set(TIDEFANG_ASSETS_DIR "${CMAKE_SOURCE_DIR}/assets")
 
+# tidefang_include(<file> [<what lists it>]): a piece of the build that is listed must be there; a
+# missing file stops the configure instead of leaving its code out unnoticed. A macro, so that
+# the piece's variables land in the caller's scope as with include().
+macro(tidefang_include file)
+  if(NOT EXISTS "${file}")
+    file(RELATIVE_PATH _tf_missing "${CMAKE_SOURCE_DIR}" "${file}")
+    file(RELATIVE_PATH _tf_lister "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_LIST_FILE}")
+    set(_tf_listed_by "${ARGN}")
+    if(NOT _tf_listed_by)
+      set(_tf_listed_by "${_tf_lister} includes it")
+    endif()
+    message(FATAL_ERROR "build: ${_tf_listed_by}, but ${_tf_missing} does not exist")
+  endif()
+  include("${file}")
+endmacro()
+
+# tidefang_left_out(<target>...): targets a partial build leaves out on purpose (their module is
+# not listed, or one they need is not); tests and benchmarks that link them are skipped.
+function(tidefang_left_out)
+  set_property(GLOBAL APPEND PROPERTY TIDEFANG_LEFT_OUT ${ARGN})
+endfunction()
+
+# tidefang_require_targets(<program> <targets...>): sets `tidefang_skip` in the caller when a
+# target was left out on purpose; any other missing target stops the configure.
+function(tidefang_require_targets program)
+  get_property(left_out GLOBAL PROPERTY TIDEFANG_LEFT_OUT)
+  get_property(left_out_kinds GLOBAL PROPERTY TIDEFANG_LEFT_OUT_KINDS)
+  set(skip OFF)
+  set(missing "")
+  foreach(target IN LISTS ARGN)
+    if(TARGET ${target})
+      continue()
+    endif()
+    # tf_<kind> and tf_<kind>_<part> belong to <kind>.
+    set(of_left_out_kind OFF)
+    foreach(kind IN LISTS left_out_kinds)
+      if(target MATCHES "^tf_${kind}(_.*)?$")
+        set(of_left_out_kind ON)
+      endif()
+    endforeach()
+    if(of_left_out_kind OR target IN_LIST left_out)
+      set(skip ON)
+    else()
+      list(APPEND missing ${target})
+    endif()
+  endforeach()
+  # Libraries a left-out module would have found are missing with it.
+  if(missing AND NOT skip)
+    message(FATAL_ERROR "build: ${program} links ${missing}, which no listed module makes")
+  endif()
+  set(tidefang_skip ${skip} PARENT_SCOPE)
+endfunction()
+
 function(tidefang_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual)
   if(TIDEFANG_WERROR)
@@ -27,7 +80,11 @@ function(tidefang_module)
   list(TRANSFORM M_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/src/platform/${M_DIR}/")
   add_library(${target} STATIC ${M_SOURCES})
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  get_property(left_out_kinds GLOBAL PROPERTY TIDEFANG_LEFT_OUT_KINDS)
   foreach(dep IN LISTS M_DEPENDS)
+    if(dep IN_LIST left_out_kinds)
+      message(FATAL_ERROR "build: ${M_NAME} needs ${dep}, which TIDEFANG_MODULES leaves out")
+    endif()
     target_link_libraries(${target} PUBLIC tf_${dep})
   endforeach()
   target_link_libraries(${target} PUBLIC ${M_LIBS} PRIVATE ${M_PRIVATE_LIBS})

@@ -33,7 +33,7 @@ tidefang_fuzz(NAME progress_record
   SOURCES platform/crypto/Aes.cpp platform/crypto/Base64.cpp platform/crypto/Ascii.cpp
           foundation/DataEncryption.cpp foundation/GameData.cpp foundation/AndroidNativeX.cpp
   LINK tf_core tf_prefs tf_android OpenSSL::Crypto nlohmann_json::nlohmann_json)
-include(${CMAKE_CURRENT_LIST_DIR}/ads.cmake OPTIONAL)
+tidefang_include(${CMAKE_CURRENT_LIST_DIR}/ads.cmake)
 
 tidefang_fuzz(NAME scene
   SOURCES platform/scene/SceneFile.cpp platform/scene/Registry.cpp platform/core/JsonText.cpp

@@ -3,7 +3,7 @@ tidefang_game_sources(creatures
   ParticleSystemX.cpp
   TestScript.cpp
   TurtleAnimControll.cpp)
-# The navigation queries need the navigation kind (absent from partial builds without it).
-if(TARGET tf_nav)
+# The navigation queries need the navigation kind (left out of partial builds without it).
+if(nav IN_LIST TIDEFANG_MODULES)
   tidefang_game_sources(creatures NavMeshX.cpp)
 endif()

@@ -1,2 +1,2 @@
-include(${CMAKE_CURRENT_LIST_DIR}/anim.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/ai.cmake OPTIONAL)
+tidefang_include(${CMAKE_CURRENT_LIST_DIR}/anim.cmake)
+tidefang_include(${CMAKE_CURRENT_LIST_DIR}/ai.cmake)

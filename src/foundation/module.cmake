@@ -1,2 +1,2 @@
 include(${CMAKE_CURRENT_LIST_DIR}/progress.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/android.cmake OPTIONAL)
+tidefang_include(${CMAKE_CURRENT_LIST_DIR}/android.cmake)

@@ -2,4 +2,4 @@ tidefang_game_sources(monetization
   CheckForAPI.cpp
   MonetizationConstants.cpp)
 target_link_libraries(tidefang_game PUBLIC tf_prefs tf_android tf_core)
-include(${CMAKE_CURRENT_LIST_DIR}/ads.cmake OPTIONAL)
+tidefang_include(${CMAKE_CURRENT_LIST_DIR}/ads.cmake)

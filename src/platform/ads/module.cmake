@@ -5,8 +5,10 @@ tidefang_module(NAME ads
   LIBS Threads::Threads)
 
 # What the simulators show, drawn over the UI (a window's desktop game and its captures).
-if(TARGET tf_ui)
+if(ui IN_LIST TIDEFANG_MODULES)
   tidefang_module(NAME ads_overlay DIR ads
     SOURCES AdOverlay.cpp
     DEPENDS ads ui)
+else()
+  tidefang_left_out(tf_ads_overlay)
 endif()

@@ -12,8 +12,10 @@ tidefang_module(NAME nav
 target_include_directories(tf_nav SYSTEM PRIVATE ${RECAST_INCLUDE_DIR})
 
 # The components (surface and agent) read walkable colliders, so they need the physics components.
-if(TARGET tf_physics_components)
+if(physics IN_LIST TIDEFANG_MODULES)
   tidefang_module(NAME nav_components DIR nav
     SOURCES NavMeshSurface.cpp NavAgent.cpp
     DEPENDS nav physics_components core)
+else()
+  tidefang_left_out(tf_nav_components)
 endif()
