@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -92,23 +93,28 @@ void BM_SphereCast(benchmark::State& state) {
 BENCHMARK(BM_SphereCast);
 
 /// The shark's move at idle speed (0.05 m per step), turning slowly. Arg 0: in open water among
-/// boxes and creatures; arg 1: drifting down onto the terrain and sliding along it (the worst case:
-/// every move hits and slides).
+/// boxes and creatures; arg 1: pressed onto the terrain, so that every move hits the floor and
+/// slides along it. The "hits" counter is the share of moves that touched something.
 void BM_CharacterMove(benchmark::State& state) {
     Level level(100);
     const bool alongFloor = state.range(0) == 1;
-    const Vec3 start = alongFloor ? Vec3(0, 3, 0) : Vec3(0, 8, 0);
     tf::CharacterDesc d;
     d.radius = 0.5f;
     d.height = 1.2f;
-    d.position = start;
+    d.position = alongFloor ? Vec3(0, 3, 0) : Vec3(0, 8, 0);
     const tf::ColliderId shark = level.world.CreateCharacter(d);
+    if (alongFloor)  // settle onto the floor before timing
+        for (int i = 0; i < 1000 && !(level.world.MoveCharacter(shark, Vec3(0, -0.05f, 0)) & tf::CollisionBelow); ++i) {}
+    const Vec3 start = level.world.CharacterPosition(shark);
     int step = 0;
+    std::int64_t hits = 0;
     for (auto _ : state) {
         const float a = float(step++) * 0.01f;
-        level.world.MoveCharacter(shark, Vec3(std::cos(a), alongFloor ? -0.2f : 0.0f, std::sin(a)) * 0.05f);
+        const unsigned flags = level.world.MoveCharacter(shark, Vec3(std::cos(a), alongFloor ? -0.5f : 0.0f, std::sin(a)) * 0.05f);
+        hits += flags != tf::CollisionNone;
         if ((step & 1023) == 0) level.world.SetCharacterPosition(shark, start);
     }
+    state.counters["hits"] = benchmark::Counter(static_cast<double>(hits) / static_cast<double>(std::max(step, 1)));
 }
 BENCHMARK(BM_CharacterMove)->Arg(0)->Arg(1);
 
