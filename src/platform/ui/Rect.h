@@ -26,6 +26,21 @@ struct Rect {
     }
 };
 
+/// How a laid-out UI rectangle sits on screen: turned by `degrees` counter-clockwise about the
+/// origin, then shifted. UI objects turn with their Transform's rotation about the z axis, about
+/// their pivot, and carry their children with them.
+struct UiPlacement {
+    float degrees = 0;
+    Vec2 shift{0};
+
+    bool IsIdentity() const { return degrees == 0 && shift == Vec2(0); }
+    Vec2 Apply(Vec2 p) const;
+    /// The point that Apply takes to `p` (screen to the unturned layout).
+    Vec2 Unapply(Vec2 p) const;
+    /// This placement after first turning by `turn` degrees about `pivot` (layout pixels).
+    UiPlacement Turned(float turn, Vec2 pivot) const;
+};
+
 /// Where text sits inside its rectangle.
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 TF_ENUM(TextAnchor, "upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter", "middleRight", "lowerLeft",

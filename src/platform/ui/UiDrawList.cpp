@@ -22,6 +22,16 @@ const std::vector<IUiOverlay*>& UiOverlays() { return Overlays(); }
 
 void UiDrawList::Clear() { m_Vertices.clear(); }
 
+void UiDrawList::Place(size_t firstVertex, const UiPlacement& placement) {
+    if (placement.IsIdentity()) return;
+    for (size_t i = firstVertex; i < m_Vertices.size(); ++i) {
+        UiVertex& v = m_Vertices[i];
+        const Vec2 p = placement.Apply({v.x, v.y});
+        v.x = p.x;
+        v.y = p.y;
+    }
+}
+
 void UiDrawList::PushQuad(const Vec2 corners[4], const Vec2 local[4], float u0, float v0, float u1, float v1, const Color& c,
                           float shape, float radial, float origin, float radius, Vec2 size) {
     // Corners: bottom left, bottom right, top right, top left; u0/v0 is the top-left texel.

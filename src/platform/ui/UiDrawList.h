@@ -40,6 +40,9 @@ public:
     /// Width of the widest line and height of all lines, broken as AddText would.
     Vec2 MeasureText(std::string_view text, float size, float maxWidth, bool wrap);
 
+    /// Moves the vertices from `firstVertex` on by `placement` (turned UI objects).
+    void Place(size_t firstVertex, const UiPlacement& placement);
+
     const std::vector<UiVertex>& Vertices() const { return m_Vertices; }
     int QuadCount() const { return static_cast<int>(m_Vertices.size() / 4); }
 

@@ -60,13 +60,13 @@ std::span<const UiElement> UiSystem::LayOut(int width, int height) {
     const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
     for (Canvas* canvas : m_Canvases) {
         const float scale = canvas->ScaleFor(screen.width, screen.height);
-        m_Elements.push_back({&canvas->GetSceneObject(), screen, scale, nullptr, nullptr});
+        m_Elements.push_back({&canvas->GetSceneObject(), screen, {}, scale, nullptr, nullptr});
         m_Stack.clear();
-        const auto pushChildren = [&](Transform& t, const Rect& rect) {
+        const auto pushChildren = [&](Transform& t, const Rect& rect, const UiPlacement& placement) {
             const auto& children = t.Children();
-            for (auto it = children.rbegin(); it != children.rend(); ++it) m_Stack.push_back({*it, rect, scale});
+            for (auto it = children.rbegin(); it != children.rend(); ++it) m_Stack.push_back({*it, rect, placement, scale});
         };
-        pushChildren(canvas->GetTransform(), screen);
+        pushChildren(canvas->GetTransform(), screen, {});
         while (!m_Stack.empty()) {
             const Visit v = m_Stack.back();
             m_Stack.pop_back();
@@ -74,8 +74,9 @@ std::span<const UiElement> UiSystem::LayOut(int width, int height) {
             if (!o.ActiveInHierarchy()) continue;
             const UiTransform* ut = o.GetComponent<UiTransform>();
             const Rect rect = ut ? ut->Layout(v.parent, v.scale) : v.parent;
-            m_Elements.push_back({&o, rect, v.scale, nullptr, nullptr});
-            pushChildren(*v.transform, rect);
+            const UiPlacement placement = ut ? ut->Place(v.placement, rect) : v.placement;
+            m_Elements.push_back({&o, rect, placement, v.scale, nullptr, nullptr});
+            pushChildren(*v.transform, rect, placement);
         }
     }
     for (UiElement& e : m_Elements) {
@@ -89,7 +90,7 @@ std::span<const UiElement> UiSystem::LayOut(int width, int height) {
 
 SceneObject* UiSystem::HitIn(std::span<const UiElement> elements, Vec2 screen) const {
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-        if (TakesPointer(*it) && it->rect.Contains(screen)) return it->object;
+        if (TakesPointer(*it) && it->rect.Contains(it->placement.Unapply(screen))) return it->object;
     return nullptr;
 }
 
@@ -185,6 +186,7 @@ void UiSystem::BuildDrawList(UiDrawList& list, int width, int height) {
         if (!overlay->AboveCanvases()) overlay->DrawOverlay(list, width, height);
 
     for (const UiElement& e : LayOut(width, height)) {
+        const size_t first = list.Vertices().size();
         if (e.image) {
             QuadStyle style;
             style.shape = e.image->Shape();
@@ -197,6 +199,7 @@ void UiSystem::BuildDrawList(UiDrawList& list, int width, int height) {
         if (e.text && !e.text->text.empty())
             list.AddText(e.rect, e.text->text, static_cast<float>(e.text->fontSize) * e.scale, e.text->color, e.text->alignment,
                          e.text->wrap);
+        list.Place(first, e.placement);
     }
 
     // Labels are drawn in OnGui, after this frame's render: paint the previous frame's.

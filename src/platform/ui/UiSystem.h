@@ -22,7 +22,8 @@ class Text;
 /// One laid-out UI object, in draw order.
 struct UiElement {
     SceneObject* object = nullptr;
-    Rect rect;                // screen pixels
+    Rect rect;                // screen pixels, before turning
+    UiPlacement placement;    // how `rect` sits on screen (turns of the object and its parents)
     float scale = 1;          // pixels per canvas unit
     Image* image = nullptr;  // enabled graphics on the object, if any
     Text* text = nullptr;
@@ -66,6 +67,7 @@ private:
     struct Visit {
         Transform* transform;
         Rect parent;
+        UiPlacement placement;
         float scale;
     };
     std::vector<Visit> m_Stack;

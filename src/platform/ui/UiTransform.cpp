@@ -1,6 +1,7 @@
 #include "platform/ui/UiTransform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Screen.h"
 #include "platform/core/SceneObject.h"
@@ -21,7 +22,40 @@ Rect UiTransform::Layout(const Rect& parent, float scale) const {
     return {min.x, min.y, size.x, size.y};
 }
 
-std::optional<Rect> ScreenRectOf(const SceneObject& object, float screenWidth, float screenHeight) {
+namespace {
+Vec2 Rotate(Vec2 p, float degrees) {
+    if (degrees == 0) return p;
+    const float r = degrees * Math::Deg2Rad, c = std::cos(r), s = std::sin(r);
+    return {p.x * c - p.y * s, p.x * s + p.y * c};
+}
+}  // namespace
+
+Vec2 UiPlacement::Apply(Vec2 p) const { return Rotate(p, degrees) + shift; }
+Vec2 UiPlacement::Unapply(Vec2 p) const { return Rotate(p - shift, -degrees); }
+
+UiPlacement UiPlacement::Turned(float turn, Vec2 pivot) const {
+    if (turn == 0) return *this;
+    // p -> Apply(pivot + R(turn)(p - pivot)) = R(degrees + turn) p + Apply(pivot) - R(degrees + turn) pivot
+    UiPlacement out;
+    out.degrees = degrees + turn;
+    out.shift = Apply(pivot) - Rotate(pivot, out.degrees);
+    return out;
+}
+
+float UiTransform::Turn() const {
+    if (!IsAttached()) return 0;
+    // Where the local x axis points; a turn about z only (a tilt out of the screen has no 2D meaning).
+    const Vec3 x = GetTransform().LocalRotation() * Vec3(1, 0, 0);
+    if (std::abs(x.x) < 1e-6f && std::abs(x.y) < 1e-6f) return 0;
+    const float degrees = std::atan2(x.y, x.x) * Math::Rad2Deg;
+    return std::abs(degrees) < 1e-4f ? 0.0f : degrees;
+}
+
+UiPlacement UiTransform::Place(const UiPlacement& parent, const Rect& rect) const {
+    return parent.Turned(Turn(), rect.Min() + pivot * rect.Size());
+}
+
+std::optional<Rect> ScreenRectOf(const SceneObject& object, float screenWidth, float screenHeight, UiPlacement* placement) {
     // Up to the canvas, then down again: each rectangle depends on its parent's.
     std::vector<const SceneObject*> chain;
     const Canvas* canvas = nullptr;
@@ -36,8 +70,13 @@ std::optional<Rect> ScreenRectOf(const SceneObject& object, float screenWidth, f
     if (!canvas && !object.GetComponent<UiTransform>()) return std::nullopt;
     const float scale = canvas ? canvas->ScaleFor(screenWidth, screenHeight) : 1.0f;
     Rect rect{0, 0, screenWidth, screenHeight};
+    UiPlacement placed;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (const UiTransform* ut = (*it)->GetComponent<UiTransform>()) rect = ut->Layout(rect, scale);
+        if (const UiTransform* ut = (*it)->GetComponent<UiTransform>()) {
+            rect = ut->Layout(rect, scale);
+            placed = ut->Place(placed, rect);
+        }
+    if (placement) *placement = placed;
     return rect;
 }
 
@@ -46,7 +85,11 @@ Rect UiTransform::ScreenRect() const {
         .value_or(Rect{});
 }
 
-std::optional<Vec2> UiTransform::ScreenCenter() const { return ScreenRect().Center(); }
+std::optional<Vec2> UiTransform::ScreenCenter() const {
+    UiPlacement placement;
+    const auto rect = ScreenRectOf(GetSceneObject(), static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()), &placement);
+    return placement.Apply(rect.value_or(Rect{}).Center());
+}
 
 void UiTransform::Reflect(TypeBuilder<UiTransform>& t) {
     t.Field("anchorMin", &UiTransform::anchorMin).Range(0, 1);

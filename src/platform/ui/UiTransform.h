@@ -32,16 +32,24 @@ public:
 
     /// The rectangle inside `parent` (pixels) with `scale` pixels per canvas unit.
     Rect Layout(const Rect& parent, float scale) const;
+    /// Degrees counter-clockwise the object's Transform turns it on screen (its local rotation
+    /// about z), about the pivot of its laid-out rectangle.
+    float Turn() const;
+    /// `parent` (the placement of the parent's rectangle) after this object's turn about its pivot.
+    UiPlacement Place(const UiPlacement& parent, const Rect& rect) const;
     /// The rectangle on the current screen (Screen::Width/Height), walking up to the canvas.
     Rect ScreenRect() const;
-    /// The centre of ScreenRect() (input scripts press objects there).
+    /// The centre of ScreenRect() where it shows on screen, turns included (input scripts press
+    /// objects there).
     std::optional<Vec2> ScreenCenter() const override;
 
     static void Reflect(TypeBuilder<UiTransform>& t);
 };
 
 /// The rectangle of `object` on a screen of this size, or nothing when it is not under a canvas
-/// and has no UiTransform.
-std::optional<Rect> ScreenRectOf(const SceneObject& object, float screenWidth, float screenHeight);
+/// and has no UiTransform. The rectangle is the unturned layout; `placement`, when given,
+/// receives how it sits on screen.
+std::optional<Rect> ScreenRectOf(const SceneObject& object, float screenWidth, float screenHeight,
+                                 UiPlacement* placement = nullptr);
 
 }  // namespace tf

@@ -44,6 +44,29 @@ TEST_F(PointerRouting, TopmostElementTakesTheTouch) {
     }
 }
 
+TEST_F(PointerRouting, TouchesFindElementsWhereTheirTurnShowsThem) {
+    // A 400x40 bar centred at (400, 300), turned upright about its centre, with a 40x40 knob at its
+    // right end that turns with it (up to the bar's top end).
+    LoadScene(CanvasScene(R"({"id": "bar", "parent": "canvas", "rotation": [0, 0, 90], "components": [
+            {"type": "UiTransform", "anchoredPosition": [0, 0], "sizeDelta": [400, 40]}, {"type": "Image"}, {"type": "PointerProbe"}]},
+        )" + Box("knob", "bar", 360, 0, 40, 40, kProbe)));
+    struct Case {
+        tf::Vec2 at;
+        const char* expected;
+    } cases[] = {{{400, 150}, "bar"}, {{400, 300}, "bar"}, {{400, 480}, "knob"}, {{250, 300}, ""}, {{580, 300}, ""}};
+    for (const Case& c : cases) {
+        for (const char* id : {"bar", "knob"}) Get<PointerProbe>(id).events.clear();
+        Tap(0, c.at);
+        for (const char* id : {"bar", "knob"})
+            EXPECT_EQ(Get<PointerProbe>(id).events.size(), std::string(id) == c.expected ? 3u : 0u)
+                << "touch at " << c.at.x << "," << c.at.y << " object " << id;
+    }
+    const auto knob = Get<tf::UiTransform>("knob").ScreenCenter();
+    ASSERT_TRUE(knob);
+    EXPECT_NEAR(knob->x, 400, 1e-3);
+    EXPECT_NEAR(knob->y, 480, 1e-3) << "input scripts press the knob where it shows";
+}
+
 TEST_F(PointerRouting, GraphicsWithoutRaycastTargetLetTouchesThrough) {
     LoadScene(CanvasScene(Box("a", "canvas", 0, 0, 200, 200, kProbe) + "," +
                           R"({"id": "veil", "parent": "canvas", "components": [{"type": "Image", "raycastTarget": false}]})"));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 // The render kind's headers come before the UI's (both kinds name a type Image).
 #include "platform/render/RenderSystem.h"
 
@@ -10,7 +13,14 @@
 namespace tftest {
 namespace {
 
-class UiCapture : public UiFixture {};
+class UiCapture : public UiFixture {
+public:
+    /// Where tests leave pictures for a person to look at.
+    static std::filesystem::path OutputDir() {
+        const char* dir = std::getenv("TIDEFANG_CAPTURE_DIR");
+        return dir ? dir : std::filesystem::temp_directory_path() / "tidefang-captures";
+    }
+};
 
 TEST_F(UiCapture, PanelsButtonsFillsAndTextReachThePicture) {
     tf::RenderOptions options;
@@ -44,6 +54,39 @@ TEST_F(UiCapture, PanelsButtonsFillsAndTextReachThePicture) {
     EXPECT_TRUE(near(at(500, 170), {0.1f, 0.1f, 0.4f, 1})) << "empty half of the bar";
     const tf::Color titleMean = picture.Mean(250, 600 - 500, 300, 60);
     EXPECT_GT(titleMean.r, 0.2f) << "white glyphs over the dark panel";
+    tf::ReleaseUiPainter();
+}
+
+TEST_F(UiCapture, TurnedRectanglesAndTheirChildrenShowTurned) {
+    tf::RenderOptions options;
+    options.width = 800;
+    options.height = 600;
+    options.headless = true;
+    std::string error;
+    auto created = tf::RenderSystem::Create(options, &error);
+    if (!created) GTEST_SKIP() << "no offscreen GL: " << error;
+    tf::RenderSystem& render = runtime->AddSubsystem(std::move(created));
+    // A red 400x40 bar centred on the screen with a green square at its right end; the bar is
+    // then turned a quarter counter-clockwise, as a rotation tween would.
+    LoadScene(CanvasScene(R"({"id": "bar", "parent": "canvas", "components": [
+            {"type": "UiTransform", "sizeDelta": [400, 40]}, {"type": "Image", "color": [1, 0, 0, 1]}]},
+        )" + Box("end", "bar", 360, 0, 40, 40, "", R"(, "color": [0, 1, 0, 1])")));
+    const auto near = [](tf::Color c, tf::Color e) { return std::abs(c.r - e.r) < 0.05f && std::abs(c.g - e.g) < 0.05f && std::abs(c.b - e.b) < 0.05f; };
+    const tf::Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, black{0, 0, 0, 1};
+    struct Probe {
+        int x, y;  // from the bottom left
+        tf::Color flat, turned;
+    } probes[] = {{300, 300, red, black}, {580, 300, green, black}, {400, 200, black, red}, {400, 480, black, green}};
+    for (const bool turned : {false, true}) {
+        Obj("bar").GetTransform().SetLocalEulerAngles({0, 0, turned ? 90.0f : 0.0f});
+        Frames(1);
+        tf::PaintUi(render.PixelWidth(), render.PixelHeight());
+        const auto picture = render.ReadPixels();
+        tf::WritePng(OutputDir() / (turned ? "ui-turned.png" : "ui-flat.png"), picture);
+        for (const Probe& p : probes)
+            EXPECT_TRUE(near(picture.At(p.x, 599 - p.y), turned ? p.turned : p.flat))
+                << (turned ? "turned" : "flat") << " at " << p.x << "," << p.y;
+    }
     tf::ReleaseUiPainter();
 }
 
