@@ -14,6 +14,7 @@
 #include "app/register/GameRegistration.h"
 #include "platform/android/AndroidBridge.h"
 #include "platform/android/AndroidDesktop.h"
+#include "platform/android/ToastOverlay.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/AdSimConfig.h"
 #include "platform/ads/AdsSystem.h"
@@ -221,6 +222,7 @@ int Run(const RunOptions& options) {
         }
     } sectionGuard{toastSection};
     std::unique_ptr<tf::AdOverlay> adOverlay;  // shown ads, drawn where there is a picture
+    std::unique_ptr<tf::ToastOverlay> toastOverlay;  // the desktop emulation's toasts, over the ads
     tf::RuntimeOptions runtimeOptions;
     // Headless runs are deterministic; a window runs on the wall clock unless --dt fixes it. A
     // replay takes every frame's duration from its recording, and a recording in a window keeps
@@ -261,6 +263,7 @@ int Run(const RunOptions& options) {
         system->AddOverlay({[](int w, int h) { tf::PaintUi(w, h); }, [] { tf::ReleaseUiPainter(); }});
         runtime.AddSubsystem(std::move(system));
         adOverlay = std::make_unique<tf::AdOverlay>();
+        toastOverlay = std::make_unique<tf::ToastOverlay>();
     }
     if (script) runtime.AddSubsystem(std::move(script));
     if (replay) runtime.AddSubsystem(std::make_unique<ReplayPlayer>(replay));

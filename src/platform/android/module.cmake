@@ -3,6 +3,15 @@ tidefang_module(NAME android
   SOURCES AndroidBridge.cpp AndroidDesktop.cpp AndroidRecorder.cpp Device.cpp
   DEPENDS base core)
 
+# The desktop emulation's toasts, drawn over the UI (a window's game and its captures).
+if(ui IN_LIST TIDEFANG_MODULES)
+  tidefang_module(NAME android_overlay DIR android
+    SOURCES ToastOverlay.cpp
+    DEPENDS android ui)
+else()
+  tidefang_left_out(tf_android_overlay)
+endif()
+
 # The JNI backend is not part of tidefang_platform: only an Android build (and the bridge's own
 # tests, over a desktop VM) link it. Debian's OpenJDK is preferred over any other JDK on the
 # machine: JAVA_HOME is taken from the javac on the PATH unless it is set.

@@ -48,7 +48,7 @@ public:
     /// below its canvas with a pointer handler; null when none has one.
     static SceneObject* ReceiverFor(SceneObject* hit);
 
-    /// The canvases, immediate labels, overlays and toasts for a screen of this size.
+    /// The canvases, immediate labels and overlays for a screen of this size.
     void BuildDrawList(UiDrawList& list, int width, int height);
 
 private:
@@ -78,8 +78,7 @@ private:
 /// Registers the UI component types: Canvas, UiTransform, Image, Text, Button.
 void RegisterUiComponents(ComponentRegistry& registry);
 
-/// Paints the UI over the current frame buffer: canvases, immediate labels, HUD overlays and
-/// toasts. Needs a current GL 3.3 core / GLES 3.0 context; width and height in pixels.
+/// Paints the UI over the current frame buffer: canvases, immediate labels and overlays. Needs a current GL 3.3 core / GLES 3.0 context; width and height in pixels.
 void PaintUi(int width, int height);
 /// Draw calls issued by the last PaintUi (one per texture batch).
 int LastUiDrawCalls();

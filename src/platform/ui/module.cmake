@@ -17,5 +17,5 @@ tidefang_module(NAME ui
     UiPainter.cpp
     UiSystem.cpp
     UiTransform.cpp
-  DEPENDS core android
+  DEPENDS core
   PRIVATE_LIBS SDL2::SDL2 PkgConfig::EPOXY PkgConfig::STB)
