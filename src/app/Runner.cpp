@@ -20,7 +20,9 @@
 #include "platform/ads/AdsSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/fx/ParticleBillboards.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/nav/DebugLines.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/timeline/CutscenePlayer.h"
 #include "platform/physics/Physics.h"
@@ -261,6 +263,8 @@ int Run(const RunOptions& options) {
         if (!system) return Fail((windowed ? "cannot open the window: " : "--capture: cannot render offscreen: ") + error);
         renderSystem = system.get();
         system->AddOverlay({[](int w, int h) { tf::PaintUi(w, h); }, [] { tf::ReleaseUiPainter(); }});
+        tf::ShowParticlesAsBillboards();
+        tf::ShowDebugLines();
         runtime.AddSubsystem(std::move(system));
         adOverlay = std::make_unique<tf::AdOverlay>();
         toastOverlay = std::make_unique<tf::ToastOverlay>();

@@ -321,10 +321,7 @@ int AnimatorController::FindState(std::string_view name) const {
 // Loading and the per-run cache ------------------------------------------------------------------
 
 namespace {
-JsonAssetCache<AnimatorController>& TheCache() {
-    static JsonAssetCache<AnimatorController> cache;
-    return cache;
-}
+JsonAssetCache<AnimatorController>& TheCache() { return PerRun<JsonAssetCache<AnimatorController>>(); }
 }  // namespace
 
 AnimatorControllerPtr AnimatorController::Load(std::string_view name) {

@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -23,6 +26,11 @@ namespace tf {
 class RoutineScheduler;
 struct SceneDocument;
 struct StagedScene;
+
+/// State a kind keeps for one run (registries, caches): see Runtime::State and PerRun.
+struct RunState {
+    virtual ~RunState() = default;
+};
 
 struct RuntimeOptions {
     /// Deterministic mode: every frame lasts exactly this long (tests, benchmarks, the bot), and
@@ -50,6 +58,18 @@ public:
     static bool Exists();
     /// Numbers the runtimes of this process (1, 2, ...): each is one run of the application.
     unsigned long RunId() const { return m_RunId; }
+    /// This run's T (a RunState), made on first use and destroyed with the runtime after every
+    /// object and subsystem. The reference stays valid for the run. Any thread (background loads
+    /// read assets).
+    template <class T>
+    T& State() {
+        static_assert(std::is_base_of_v<RunState, T>);
+        static constexpr char tag = 0;  // one address per T
+        std::lock_guard lock(m_StateMutex);
+        for (const auto& [key, state] : m_States)
+            if (key == &tag) return static_cast<T&>(*state);
+        return static_cast<T&>(*m_States.emplace_back(&tag, std::make_unique<T>()).second);
+    }
 
     /// Runs one frame in the documented order.
     void Frame();
@@ -207,6 +227,8 @@ private:
     std::unique_ptr<Scene> NewScene(std::string name, int index, std::filesystem::path file);
 
     RuntimeOptions m_Options;
+    std::mutex m_StateMutex;
+    std::vector<std::pair<const void*, std::unique_ptr<RunState>>> m_States;  // before the rest: destroyed last
     std::vector<std::unique_ptr<Subsystem>> m_Subsystems;
     std::vector<std::unique_ptr<SceneObject>> m_Objects;  // owner of every object, any order
     std::vector<std::unique_ptr<Scene>> m_Scenes;         // loaded scenes; the kept scene stays last
@@ -246,6 +268,15 @@ void KeepAcrossScenes(SceneObject& object);
 /// A copy of the object tree; under `parent` it keeps the original's local placement, at the
 /// root it keeps the world placement. Registered components are copied field by field.
 SceneObject& Clone(const SceneObject& original, Transform* parent = nullptr);
+/// The current run's T (Runtime::State); without a runtime (tools, tests of a single kind), one
+/// process-wide T.
+template <class T>
+T& PerRun() {
+    if (Runtime::Exists()) return Runtime::Current().State<T>();
+    static T detached;
+    return detached;
+}
+
 /// The first enabled component of class T on an active object of the loaded scenes.
 template <class T>
 T* FindFirst() {

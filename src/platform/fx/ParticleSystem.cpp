@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -42,9 +43,20 @@ void ParticleSystem::OnCreate() {
     m_View.reserve(capacity);
 }
 
+namespace {
+struct EnabledSystems : RunState {
+    std::vector<ParticleSystem*> systems;
+};
+}  // namespace
+
+const std::vector<ParticleSystem*>& ParticleSystem::AllEnabled() { return PerRun<EnabledSystems>().systems; }
+
 void ParticleSystem::OnEnable() {
+    PerRun<EnabledSystems>().systems.push_back(this);
     if (playOnEnable) Play();
 }
+
+void ParticleSystem::OnDisable() { std::erase(PerRun<EnabledSystems>().systems, this); }
 
 void ParticleSystem::OnUpdate() { Simulate(::tf::Time::DeltaTime()); }
 

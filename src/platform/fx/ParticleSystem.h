@@ -87,11 +87,15 @@ public:
     /// Advances by `seconds` of game time; the frame loop calls it with the frame's duration.
     void Simulate(float seconds);
 
+    /// The enabled particle systems of this run, in enable order.
+    static const std::vector<ParticleSystem*>& AllEnabled();
+
     static void Reflect(TypeBuilder<ParticleSystem>& t);
 
 protected:
     void OnCreate() override;
     void OnEnable() override;
+    void OnDisable() override;
     void OnUpdate() override;
 
 private:

@@ -13,21 +13,12 @@ namespace tf {
 
 namespace {
 
-std::vector<HudMarker*>& EnabledList() {
-    static std::vector<HudMarker*> markers;
-    return markers;
-}
-
-struct PackageSwitch {
-    unsigned long run = 0;
-    bool enabled = true;
+struct HudState : RunState {
+    std::vector<HudMarker*> enabled;
+    bool packageEnabled = true;  // each run starts with the package on
 };
-PackageSwitch& Switch() {
-    static PackageSwitch s;
-    const unsigned long run = Runtime::Exists() ? Runtime::Current().RunId() : 0;
-    if (s.run != run) s = {run, true};
-    return s;
-}
+
+std::vector<HudMarker*>& EnabledList() { return PerRun<HudState>().enabled; }
 
 Mat4 ViewProjection(const Camera& camera, Vec2 screen) {
     return camera.ProjectionMatrix(screen.y > 0 ? screen.x / screen.y : 1.0f) * camera.ViewMatrix();
@@ -117,8 +108,8 @@ void HudMarker::Reflect(TypeBuilder<HudMarker>& t) {
     t.Field("arrowSize", &HudMarker::arrowSize).Range(1, 4096);
 }
 
-void HudMarkers::SetEnabled(bool enabled) { Switch().enabled = enabled; }
-bool HudMarkers::Enabled() { return Switch().enabled; }
+void HudMarkers::SetEnabled(bool enabled) { PerRun<HudState>().packageEnabled = enabled; }
+bool HudMarkers::Enabled() { return PerRun<HudState>().packageEnabled; }
 
 void RegisterHudComponents(ComponentRegistry& registry) { registry.Register<HudMarker>(); }
 

@@ -11,38 +11,28 @@ namespace tf {
 
 namespace {
 
-struct State {
+// Run state: a new run starts with no lines, since its clock starts again at zero.
+struct State : RunState {
     std::vector<DebugLine> lines;
-    double manualNow = 0;
-    unsigned long run = 0;  // the runtime run the lines belong to; 0 for none
+    double manualNow = 0;  // the clock without a runtime
 };
 
-State& S() {
-    static State state;
-    return state;
-}
+State& S() { return PerRun<State>(); }
 
 struct Clock {
     double now;
     long frame;
 };
 
-/// Reads the clock, forgetting lines of an earlier run (its times mean nothing in this one).
 Clock Read() {
-    State& s = S();
-    const unsigned long run = Runtime::Exists() ? Runtime::Current().RunId() : 0;
-    if (run != s.run) {
-        s.lines.clear();
-        s.run = run;
-    }
-    if (run == 0) return {s.manualNow, 0};
+    if (!Runtime::Exists()) return {S().manualNow, 0};
     return {Time::Now(), Time::FrameCount()};
 }
 
 void DropExpired(const Clock& clock) {
     // With a runtime, a one-frame line is gone once its frame is over: in a paused game time
     // stands but frames go on (and a line added in a physics step carries the step's time).
-    const bool frames = S().run != 0;
+    const bool frames = Runtime::Exists();
     std::erase_if(S().lines, [&](const DebugLine& l) {
         return frames && l.oneFrame ? clock.frame != l.frame : l.expiresAt < clock.now;
     });
@@ -57,8 +47,7 @@ void DebugDraw::Line(const Vec3& from, const Vec3& to, const Color& color, float
 }
 
 void DebugDraw::Advance(double gameTime) {
-    Read();
-    if (S().run != 0) return;
+    if (Runtime::Exists()) return;
     S().manualNow = gameTime;
     DropExpired({gameTime, 0});
 }

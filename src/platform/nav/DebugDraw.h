@@ -1,5 +1,5 @@
 #pragma once
-// Debug lines for the renderer's overlay. Lines live for a span of game time and expire by
+// Debug lines (drawn by the renderer once ShowDebugLines is installed, platform/nav/DebugLines.h). Lines live for a span of game time and expire by
 // themselves: the clock is the running runtime's game time (Time::Now), read when lines are added
 // or listed, so nobody has to advance it. Main-thread only.
 //

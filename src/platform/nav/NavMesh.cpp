@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 
 namespace tf {
 
@@ -417,10 +418,10 @@ NavMeshSummary NavMeshData::Summary() const {
 }
 
 namespace {
-std::shared_ptr<const NavMeshData>& ActiveMesh() {
-    static std::shared_ptr<const NavMeshData> mesh;
-    return mesh;
-}
+struct ActiveState : RunState {
+    std::shared_ptr<const NavMeshData> mesh;
+};
+std::shared_ptr<const NavMeshData>& ActiveMesh() { return PerRun<ActiveState>().mesh; }
 }  // namespace
 
 void NavMesh::SetActive(std::shared_ptr<const NavMeshData> mesh) { ActiveMesh() = std::move(mesh); }

@@ -34,14 +34,12 @@ bool IsAssetName(std::string_view name) {
 }
 
 /// Baked meshes are read once per run and shared, like every asset.
+struct BakedMeshes : RunState {
+    std::map<std::string, std::shared_ptr<const NavMeshData>, std::less<>> byName;
+};
+
 std::shared_ptr<const NavMeshData> LoadBaked(const std::string& name, std::string& error) {
-    static std::map<std::string, std::shared_ptr<const NavMeshData>, std::less<>> cache;
-    static unsigned long cacheRun = 0;
-    const unsigned long run = Runtime::Exists() ? Runtime::Current().RunId() : 0;
-    if (run != cacheRun) {
-        cache.clear();
-        cacheRun = run;
-    }
+    auto& cache = PerRun<BakedMeshes>().byName;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::shared_ptr<const NavMeshData> mesh = NavMeshData::LoadFile(NavMeshSurface::AssetPath(name), error);
     if (mesh) cache.emplace(name, mesh);

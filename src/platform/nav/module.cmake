@@ -1,5 +1,5 @@
 # Navigation on Recast/Detour (no CMake config upstream: found by header and library), and the
-# debug-line list the renderer's overlay draws (timed by the runtime's game clock).
+# debug-line list (timed by the runtime's game clock).
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
 find_library(RECAST_LIBRARY Recast REQUIRED)
 find_library(DETOUR_LIBRARY Detour REQUIRED)
@@ -18,4 +18,13 @@ if(physics IN_LIST TIDEFANG_MODULES)
     DEPENDS nav physics_components core)
 else()
   tidefang_left_out(tf_nav_components)
+endif()
+
+# The debug lines reach the picture as the renderer's lines.
+if(render IN_LIST TIDEFANG_MODULES)
+  tidefang_module(NAME nav_lines DIR nav
+    SOURCES DebugLines.cpp
+    DEPENDS nav render)
+else()
+  tidefang_left_out(tf_nav_lines)
 endif()

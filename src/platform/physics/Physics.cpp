@@ -103,15 +103,20 @@ void Physics::Deliver(Collider& receiverSide, Collider& other) {
     spare = std::move(receivers);
 }
 
+namespace {
+// The run's subsystem, found once: colliders reach it on every change.
+struct PhysicsLookup : RunState {
+    PhysicsSubsystem* system = nullptr;
+};
+}  // namespace
+
 PhysicsSubsystem& Physics::System() {
     Runtime& runtime = Runtime::Current();
-    static unsigned long cachedRun = 0;
-    static PhysicsSubsystem* cached = nullptr;
-    if (cached && cachedRun == runtime.RunId()) return *cached;
+    PhysicsLookup& lookup = runtime.State<PhysicsLookup>();
+    if (lookup.system) return *lookup.system;
     PhysicsSubsystem* system = runtime.GetSubsystem<PhysicsSubsystem>();
     if (!system) system = &runtime.AddSubsystem(std::make_unique<PhysicsSubsystem>());
-    cached = system;
-    cachedRun = runtime.RunId();
+    lookup.system = system;
     return *system;
 }
 

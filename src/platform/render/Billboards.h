@@ -1,8 +1,12 @@
 #pragma once
-// Billboards: camera-facing soft discs (particles, bubbles, plankton), drawn after the transparent
-// surfaces with additive-free alpha blending. Producers add this frame's billboards at any time
-// before rendering; the renderer draws them and clears the list at the end of the frame.
-// Main-thread only.
+// The frame's loose geometry: billboards (camera-facing soft discs: particles, bubbles, plankton),
+// drawn after the transparent surfaces with alpha blending, and world-space lines (debug lines),
+// drawn after the opaque surfaces. Game code adds them at any time before rendering; producers add
+// theirs just before each frame is drawn. The renderer draws both lists and clears them at the end
+// of the frame. Main-thread only.
+//
+// Kinds with something to show (particle systems, navigation debug lines) register a producer, so
+// the renderer knows none of them.
 
 #include <span>
 
@@ -16,15 +20,27 @@ struct Billboard {
     Color color;
 };
 
+struct WorldLine {
+    Vec3 from{0}, to{0};
+    Color color;
+};
+
 class Billboards {
 public:
     static void Add(const Billboard& billboard);
-    /// A producer called just before each frame's billboards are drawn (the particle systems);
-    /// null removes it.
+    static void AddLine(const WorldLine& line);
+
+    /// Called just before each frame's billboards and lines are drawn, in the order added; adding
+    /// one twice keeps one. Process-wide: a kind's way of drawing, not state of a run.
     using Producer = void (*)();
-    static void SetProducer(Producer producer);
-    static void RunProducer();
+    static void AddProducer(Producer producer);
+    static void RemoveProducer(Producer producer);
+    /// Runs the producers. A second call in the same frame replaces what the first one produced.
+    static void RunProducers();
+
     static std::span<const Billboard> Current();
+    static std::span<const WorldLine> Lines();
+    /// Ends the frame: both lists empty (their capacity stays).
     static void Clear();
 };
 

@@ -14,10 +14,7 @@
 #include <stdexcept>
 
 #include "platform/core/Log.h"
-#include "platform/core/Runtime.h"
-#include "platform/fx/ParticleSystem.h"
 #include "platform/core/Transform.h"
-#include "platform/nav/DebugDraw.h"
 #include "platform/render/Billboards.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -361,7 +358,6 @@ Renderer::Renderer() {
     m_InstanceData.reserve(1024 * kInstanceFloats);
     m_Materials.reserve(64);
     m_Drawn.reserve(1024);
-    m_Walk.reserve(256);
     m_BillboardData.reserve(1024 * 8);
 }
 
@@ -514,8 +510,8 @@ void Renderer::RenderFrame(int width, int height, double time) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    Billboards::RunProducer();
-    GatherParticles();
+    Billboards::RunProducers();
+    PackBillboards();
     for (const Camera* camera : m_Cameras) DrawCamera(*camera, width, height, time);
     std::sort(m_Drawn.begin(), m_Drawn.end());
     m_Drawn.erase(std::unique(m_Drawn.begin(), m_Drawn.end()), m_Drawn.end());
@@ -720,10 +716,10 @@ void Renderer::DrawBatches(const Mat4& viewProj, const Vec3& eye, const Vec3& li
 }
 
 void Renderer::DrawLines(const Mat4& viewProj) {
-    const auto lines = DebugDraw::Lines();
+    const auto lines = Billboards::Lines();
     if (lines.empty()) return;
     m_LineData.clear();
-    for (const DebugLine& l : lines)
+    for (const WorldLine& l : lines)
         for (const Vec3& p : {l.from, l.to}) m_LineData.insert(m_LineData.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
     glBindBuffer(GL_ARRAY_BUFFER, m_LineVbo);
     const size_t bytes = m_LineData.size() * sizeof(float);
@@ -745,29 +741,11 @@ void Renderer::DrawLines(const Mat4& viewProj) {
     ++m_Stats.drawCalls;
 }
 
-void Renderer::GatherParticles() {
-    // The frame's billboards: the ones added by producers, then every live particle of the
-    // particle systems on active objects (a walk of the scenes that allocates nothing once warm).
+void Renderer::PackBillboards() {
     m_BillboardData.clear();
     for (const Billboard& b : Billboards::Current())
         m_BillboardData.insert(m_BillboardData.end(),
                                {b.position.x, b.position.y, b.position.z, b.size, b.color.r, b.color.g, b.color.b, b.color.a});
-    if (!Runtime::Exists()) return;
-    for (const auto& scene : Runtime::Current().LoadedScenes()) {
-        m_Walk.assign(scene->roots.begin(), scene->roots.end());
-        while (!m_Walk.empty()) {
-            const Transform* t = m_Walk.back();
-            m_Walk.pop_back();
-            const SceneObject& o = t->GetSceneObject();
-            if (!o.ActiveInHierarchy()) continue;
-            for (const auto& c : o.Components())
-                if (const auto* ps = dynamic_cast<const ParticleSystem*>(c.get()); ps && ps->IsActiveAndEnabled())
-                    for (const ParticleView& v : ps->Particles())
-                        m_BillboardData.insert(m_BillboardData.end(), {v.position.x, v.position.y, v.position.z, v.size, v.color.r,
-                                                                       v.color.g, v.color.b, v.color.a});
-            m_Walk.insert(m_Walk.end(), t->Children().begin(), t->Children().end());
-        }
-    }
 }
 
 void Renderer::DrawBillboards(const Mat4& view, const Mat4& viewProj, const Vec3& eye) {

@@ -5,7 +5,8 @@
 //
 // A frame: for each enabled camera in depth order, clear as the camera says (the procedural sky,
 // a colour, depth only or nothing), draw opaque batches (one instanced call per mesh and
-// material), then transparent batches far to near, then debug lines and billboards. Fog and
+// material), then transparent batches far to near, then the frame's lines and billboards
+// (Billboards, filled by game code and producers). Fog and
 // ambient light come from RenderSettings::Global(). Lists and buffers keep their capacity, so a
 // steady frame allocates nothing.
 
@@ -68,7 +69,7 @@ private:
     void DrawLines(const Mat4& viewProj);
     void DrawBillboards(const Mat4& view, const Mat4& viewProj, const Vec3& eye);
     void BindInstanceAttributes(size_t firstInstance);
-    void GatherParticles();
+    void PackBillboards();
 
     std::unique_ptr<Program> m_MeshProgram, m_SkyProgram, m_LineProgram, m_BillboardProgram;
     std::unordered_map<const Mesh*, GpuMesh> m_Meshes;
@@ -86,7 +87,6 @@ private:
     std::vector<float> m_LineData;
     std::vector<float> m_BillboardData;
     std::vector<Camera*> m_Cameras;
-    std::vector<const Transform*> m_Walk;  // scene walk stack for the particle systems
     std::vector<std::int64_t> m_Drawn;  // instance ids of renderers drawn last frame, sorted
     RenderStats m_Stats;
 };

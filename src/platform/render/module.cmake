@@ -19,7 +19,7 @@ tidefang_module(NAME render
     Renderer.cpp
     RenderSystem.cpp
     ../input/SdlInput.cpp
-  DEPENDS core nav anim fx
+  DEPENDS core anim
   PRIVATE_LIBS SDL2::SDL2 PkgConfig::EPOXY PkgConfig::STB)
 # Mesh generation and the instance packing are tight loops: optimise them in debug builds too, so
 # start-up stays quick.

@@ -1,6 +1,7 @@
 #pragma once
 // Assets of one kind kept as JSON files in assets/<folder>/<Name>.json: each is parsed once per
-// run of the runtime and shared by every user (animator state machines, timelines, ...).
+// run of the runtime and shared by every user (animator state machines, timelines, ...). The
+// cache is run state: PerRun<JsonAssetCache<T>>().
 
 #include <fstream>
 #include <map>
@@ -23,7 +24,7 @@ namespace tf {
 bool IsAssetName(std::string_view name);
 
 template <class T>
-class JsonAssetCache {
+class JsonAssetCache : public RunState {
 public:
     /// The asset `name` of `folder`, made by `parse(json, name)` on first use in this run.
     /// `Error` is the kind's exception: `makeError(message)` builds it for a bad name, a missing
@@ -33,11 +34,6 @@ public:
                                   MakeError&& makeError) {
         if (!IsAssetName(name)) throw makeError("\"" + std::string(name) + "\" is not an asset name");
         std::lock_guard lock(m_Mutex);
-        const unsigned long run = Runtime::Exists() ? Runtime::Current().RunId() : 0;
-        if (run != m_RunId) {
-            m_ByName.clear();
-            m_RunId = run;
-        }
         if (auto it = m_ByName.find(name); it != m_ByName.end()) return it->second;
         const std::string label = std::string(folder) + "/" + std::string(name) + ".json";
         std::string text, error;
@@ -62,8 +58,7 @@ public:
     }
 
 private:
-    std::mutex m_Mutex;
-    unsigned long m_RunId = 0;
+    std::mutex m_Mutex;  // background scene loads read assets on their worker
     std::map<std::string, std::shared_ptr<const T>, std::less<>> m_ByName;
 };
 

@@ -201,10 +201,7 @@ const TimelineTrack* Timeline::FindTrack(std::string_view name) const {
 // Loading and the per-run cache ------------------------------------------------------------------
 
 namespace {
-JsonAssetCache<Timeline>& TheCache() {
-    static JsonAssetCache<Timeline> cache;
-    return cache;
-}
+JsonAssetCache<Timeline>& TheCache() { return PerRun<JsonAssetCache<Timeline>>(); }
 }  // namespace
 
 TimelinePtr Timeline::Load(std::string_view name) {

@@ -6,26 +6,20 @@
 namespace tf {
 
 namespace {
-struct LabelStore {
+struct LabelStore : RunState {
     std::vector<GuiLabel> entries;  // grows, never shrinks: strings keep their capacity
     size_t count = 0;
     long frame = -1;
-    unsigned long run = 0;
 };
-LabelStore& L() {
-    static LabelStore labels;
-    return labels;
-}
+LabelStore& L() { return PerRun<LabelStore>(); }
 }  // namespace
 
 void ImmediateGui::Label(const Rect& rect, std::string_view text, const GuiStyle& style) {
     LabelStore& l = L();
-    const unsigned long run = Runtime::Exists() ? Runtime::Current().RunId() : 0;
     const long frame = Runtime::Exists() ? Time::FrameCount() : 0;
-    if (frame != l.frame || run != l.run) {
+    if (frame != l.frame) {
         l.count = 0;
         l.frame = frame;
-        l.run = run;
     }
     if (l.count == l.entries.size()) l.entries.emplace_back();
     GuiLabel& label = l.entries[l.count++];
@@ -36,7 +30,6 @@ void ImmediateGui::Label(const Rect& rect, std::string_view text, const GuiStyle
 
 std::span<const GuiLabel> ImmediateGui::Labels() {
     const LabelStore& l = L();
-    if (Runtime::Exists() && Runtime::Current().RunId() != l.run) return {};
     return {l.entries.data(), l.count};
 }
 

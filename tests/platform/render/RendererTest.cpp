@@ -1,5 +1,5 @@
 // The renderer on Mesa's software rasteriser: clear modes, fog, batching, culling, captures,
-// overlays and the window's input conversion.
+// billboards and lines, frames in flight and the window's input conversion.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
-#include "platform/nav/DebugDraw.h"
 #include "platform/render/Billboards.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -218,19 +217,27 @@ protected:
     void OnUpdate() override {
         if (++m_Updates != 2) return;
         tf::Billboards::Add({{0, 0, 3}, 2.0f, {1, 1, 0, 1}});
-        tf::DebugDraw::Line({-1, 0, 3}, {1, 0, 3}, {1, 0, 0, 1});
+        tf::Billboards::AddLine({{-1, 0, 3}, {1, 0, 3}, {1, 0, 0, 1}});
     }
 
 private:
     int m_Updates = 0;
 };
 
-TEST_F(Render, BillboardsAndDebugLinesAreDrawnForTheirFrame) {
+int g_ProducerRuns = 0;
+void ProduceALine() {
+    ++g_ProducerRuns;
+    tf::Billboards::AddLine({{-1, 1, 3}, {1, 1, 3}, {0, 0, 1, 1}});
+}
+
+TEST_F(Render, BillboardsAndLinesAreDrawnForTheirFrameWithWhatProducersAdd) {
     AddCamera({0, 0, 0}, tf::CameraClearMode::SolidColor, {0, 0, 0, 1});
     tf::CreateObject("probe").AddComponent<OverlayProbe>();
-    Frames(1);
-    tf::DebugDraw::Line({-1, 1, 3}, {1, 1, 3}, {0, 0, 1, 1}, 1.0f);
-    Frames(1);
+    tf::Billboards::AddProducer(&ProduceALine);
+    tf::Billboards::AddProducer(&ProduceALine);  // once is enough
+    g_ProducerRuns = 0;
+    Frames(2);
+    EXPECT_EQ(g_ProducerRuns, 2);
     EXPECT_EQ(render->LastStats().billboards, 1);
     EXPECT_EQ(render->LastStats().lines, 2);
     const Color c = Center();
@@ -238,8 +245,12 @@ TEST_F(Render, BillboardsAndDebugLinesAreDrawnForTheirFrame) {
     EXPECT_GT(c.g, 0.5f) << "the disc's soft centre is yellow";
     Frames(1);
     EXPECT_EQ(render->LastStats().billboards, 0) << "billboards last one frame";
-    EXPECT_EQ(render->LastStats().lines, 1) << "the one-second line stays, the one-frame line went";
-    tf::DebugDraw::Clear();
+    EXPECT_EQ(render->LastStats().lines, 1) << "the probe's line went with its frame; the producer's is new";
+    render->OnRender();
+    EXPECT_EQ(render->LastStats().lines, 1) << "drawing the frame again replaces what the producers added";
+    tf::Billboards::RemoveProducer(&ProduceALine);
+    Frames(1);
+    EXPECT_EQ(render->LastStats().lines, 0);
 }
 
 TEST_F(Render, ASteadyFrameAllocatesNothing) {
