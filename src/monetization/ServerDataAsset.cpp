@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 
 #include "monetization/ServerData.h"
 #include "platform/core/Files.h"
@@ -22,15 +23,11 @@ void ServerData::Reflect(tf::RecordBuilder<ServerData>& b) {
 
 namespace {
 
-struct AssetCache {
-    unsigned long run = 0;
+// Run state: changes to a record last for its run only.
+struct AssetCache : tf::RunState {
+    std::mutex mutex;  // background scene loads read data assets on their worker
     std::map<std::string, std::shared_ptr<ServerData>> records;
 };
-
-AssetCache& Cache() {
-    static AssetCache cache;
-    return cache;
-}
 
 bool ValidName(const std::string& name) {
     if (name.empty()) return false;
@@ -62,13 +59,9 @@ std::shared_ptr<ServerData> Read(const std::string& name) {
 }  // namespace
 
 std::shared_ptr<ServerData> ServerData::Asset(const std::string& name) {
-    AssetCache& cache = Cache();
-    const unsigned long run = tf::Runtime::Exists() ? tf::Runtime::Current().RunId() : 0;
-    if (cache.run != run) {
-        cache.records.clear();  // changes to a record last for its run only
-        cache.run = run;
-    }
     if (!ValidName(name)) throw tf::SceneError("assets/data", "", "\"" + name + "\" is not a data asset name");
+    AssetCache& cache = tf::PerRun<AssetCache>();
+    std::lock_guard lock(cache.mutex);
     auto& slot = cache.records[name];
     if (!slot) slot = Read(name);
     return slot;
@@ -90,7 +83,9 @@ void tf::Codec<std::shared_ptr<ServerData>>::Read(const Json& j, std::shared_ptr
 
 tf::Json tf::Codec<std::shared_ptr<ServerData>>::Write(const std::shared_ptr<ServerData>& data) {
     if (!data) return nullptr;
-    for (const auto& [name, record] : Cache().records)
+    AssetCache& cache = tf::PerRun<AssetCache>();
+    std::lock_guard lock(cache.mutex);
+    for (const auto& [name, record] : cache.records)
         if (record == data) return "data:" + name;
     return "data:?";  // a record made in code, not an asset
 }

@@ -3,6 +3,7 @@ tidefang_test(NAME core
     platform/core/ApplicationTest.cpp
     platform/core/LifecycleTest.cpp
     platform/core/RoutineTest.cpp
+    platform/core/RunStateTest.cpp
     platform/core/TransformTest.cpp
     platform/scene/SceneFileTest.cpp
     platform/scene/ScenesTest.cpp
