@@ -32,8 +32,19 @@ Runtime::~Runtime() {
     Shutdown();
     m_Routines.reset();
     m_Subsystems.clear();
+    ReleaseStates();  // after every object and subsystem, which may use them
     Log::SetFrameSource(nullptr);
     g_Current = nullptr;
+}
+
+void Runtime::ReleaseStates() {
+    // Newest first, each taken off the list before it goes: its destructor may reach other state.
+    std::lock_guard lock(m_StateMutex);
+    while (!m_States.empty()) {
+        std::unique_ptr<RunState> state = std::move(m_States.back().second);
+        m_States.pop_back();
+        state.reset();
+    }
 }
 
 Runtime& Runtime::Current() {

@@ -68,7 +68,8 @@ public:
         std::lock_guard lock(m_StateMutex);
         for (const auto& [key, state] : m_States)
             if (key == &tag) return static_cast<T&>(*state);
-        return static_cast<T&>(*m_States.emplace_back(&tag, std::make_unique<T>()).second);
+        auto made = std::make_unique<T>();  // before the list grows: T may ask for other state
+        return static_cast<T&>(*m_States.emplace_back(&tag, std::move(made)).second);
     }
 
     /// Runs one frame in the documented order.
@@ -206,6 +207,7 @@ private:
         for (size_t i = 0; i < m_Subsystems.size(); ++i) call(*m_Subsystems[i]);
     }  // stops when visit returns true
     void StartBackgroundRead(const std::shared_ptr<SceneLoad>& load);
+    void ReleaseStates();
     void Activate(std::vector<Component*> components);
     void EnableNow(Component& c);
     void DisableNow(Component& c);
@@ -227,8 +229,8 @@ private:
     std::unique_ptr<Scene> NewScene(std::string name, int index, std::filesystem::path file);
 
     RuntimeOptions m_Options;
-    std::mutex m_StateMutex;
-    std::vector<std::pair<const void*, std::unique_ptr<RunState>>> m_States;  // before the rest: destroyed last
+    std::recursive_mutex m_StateMutex;
+    std::vector<std::pair<const void*, std::unique_ptr<RunState>>> m_States;
     std::vector<std::unique_ptr<Subsystem>> m_Subsystems;
     std::vector<std::unique_ptr<SceneObject>> m_Objects;  // owner of every object, any order
     std::vector<std::unique_ptr<Scene>> m_Scenes;         // loaded scenes; the kept scene stays last
