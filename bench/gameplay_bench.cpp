@@ -60,10 +60,12 @@ namespace {
 // over fewer frames than that, so each measures the same kind of frame.
 constexpr int kMeasuredFrames = 360;
 
-// range(0): the level; range(1): 1 to hold boost and bite every 36 frames (an attack lasts 30).
+// range(0): the mode; range(1): the level; range(2): 1 to hold boost and bite every 36 frames (an
+// attack lasts 30).
 void BM_LevelFrame(benchmark::State& state) {
-    const int level = static_cast<int>(state.range(0));
-    const bool biting = state.range(1) != 0;
+    const int mode = static_cast<int>(state.range(0));
+    const int level = static_cast<int>(state.range(1));
+    const bool biting = state.range(2) != 0;
     tf::Log::SetEnabled(false);
     tf::Application::ResetForRun();
     tf::Application::SetHeadless(true);
@@ -74,6 +76,8 @@ void BM_LevelFrame(benchmark::State& state) {
     tf::Input::Reset();
     tf::Prefs::OpenInMemory();
     GameData::Unload();
+    GameData::Instance().SelectedMode = mode;
+    GameData::Instance().CurrentMode().IsUnlocked = true;
     GameData::Instance().CurrentMode().SelectedLevel = level;
     GameData::Instance().CurrentMode().LevelsUnlocked = level;
 
@@ -89,8 +93,10 @@ void BM_LevelFrame(benchmark::State& state) {
     runtime->Frame();
     if (level == 0) {
         // Through the first two panels to the turning practice.
+        // Modes 1 and 2 are prefab instances: their objects' ids carry the instance's.
+        const std::string prefix = mode == 0 ? "" : "mode" + std::to_string(mode) + "/";
         for (const char* id : {"okBtn", "touchCtrlsBtn", "horizontalPadBtn"}) {
-            runtime->FindById(id)->GetComponent<tf::Button>()->Click();
+            runtime->FindById(prefix + id)->GetComponent<tf::Button>()->Click();
             runtime->Frame();
         }
     } else {
@@ -118,10 +124,11 @@ void BM_LevelFrame(benchmark::State& state) {
     tf::Prefs::Close();
     GameData::Unload();
 }
-BENCHMARK(BM_LevelFrame)->ArgsProduct({{0, 1, 2, 3, 4}, {0}})->Iterations(kMeasuredFrames)->Repetitions(5)
+// Every level of the three modes.
+BENCHMARK(BM_LevelFrame)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4}, {0}})->Iterations(kMeasuredFrames)->Repetitions(5)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 // Boosting and biting: each attack switches the bite object on and off and runs the attack routine.
-BENCHMARK(BM_LevelFrame)->ArgsProduct({{1, 2}, {1}})->Iterations(kMeasuredFrames)->Repetitions(5)
+BENCHMARK(BM_LevelFrame)->ArgsProduct({{0}, {1, 2}, {1}})->Iterations(kMeasuredFrames)->Repetitions(5)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
