@@ -9,6 +9,33 @@
 
 namespace tf {
 
+namespace {
+// Spare lists for activation walks, so that switching an object on and off in steady play
+// allocates nothing. Each walk takes its own lists: hooks may switch other objects meanwhile.
+template <class T>
+class SpareLists {
+public:
+    static std::vector<T> Take() {
+        auto& spare = Spare();
+        if (spare.empty()) return {};
+        std::vector<T> list = std::move(spare.back());
+        spare.pop_back();
+        return list;
+    }
+    static void Give(std::vector<T>&& list) {
+        list.clear();
+        auto& spare = Spare();
+        if (spare.size() < 16) spare.push_back(std::move(list));
+    }
+
+private:
+    static std::vector<std::vector<T>>& Spare() {
+        thread_local std::vector<std::vector<T>> spare;
+        return spare;
+    }
+};
+}  // namespace
+
 // Hook lists ---------------------------------------------------------------------------------
 
 void Runtime::HookList::Add(Component* c) {
@@ -51,6 +78,8 @@ void Runtime::HookList::Merge() {
         auto pending = std::move(m_Pending);
         m_Pending.clear();
         for (const Entry& e : pending) Add(e.component);
+        pending.clear();
+        if (m_Pending.empty()) m_Pending.swap(pending);  // keeps its storage for the next dispatch
     }
 }
 
@@ -132,10 +161,20 @@ void Runtime::SetComponentEnabled(Component& c, bool enabled) {
 
 void Runtime::Activate(std::vector<Component*> components) {
     // Execution order first, then the order given (authoring or hierarchy order).
-    std::stable_sort(components.begin(), components.end(), [](const Component* a, const Component* b) {
+    const auto earlier = [](const Component* a, const Component* b) {
         return a->Type().executionOrder < b->Type().executionOrder;
-    });
-    std::vector<Ref<Component>> refs(components.begin(), components.end());
+    };
+    if (components.size() <= 32) {
+        // An insertion sort is stable too and, unlike std::stable_sort, needs no buffer.
+        for (size_t i = 1; i < components.size(); ++i)
+            for (size_t j = i; j > 0 && earlier(components[j], components[j - 1]); --j)
+                std::swap(components[j], components[j - 1]);
+    } else {
+        std::stable_sort(components.begin(), components.end(), earlier);
+    }
+    std::vector<Ref<Component>> refs = SpareLists<Ref<Component>>::Take();
+    refs.assign(components.begin(), components.end());
+    SpareLists<Component*>::Give(std::move(components));
     for (auto& ref : refs) {
         Component* c = ref.Get();
         if (!c || c->m_DestroyQueued || !c->m_Owner->m_ActiveInHierarchy) continue;
@@ -146,14 +185,16 @@ void Runtime::Activate(std::vector<Component*> components) {
         }
         if (c->m_Enabled) EnableNow(*c);
     }
+    SpareLists<Ref<Component>>::Give(std::move(refs));
 }
 
 void Runtime::RefreshActive(SceneObject& top, bool parentActive, std::vector<Component*>& activated) {
     // First bring the flags of the whole subtree up to date without calling any hook, so that no
     // hook runs while the hierarchy is being walked; then disable what went inactive, checking
     // each component again, since an earlier OnDisable may have changed the tree.
-    std::vector<Ref<Component>> deactivated;
-    std::vector<std::pair<SceneObject*, bool>> stack{{&top, parentActive}};
+    std::vector<Ref<Component>> deactivated = SpareLists<Ref<Component>>::Take();
+    std::vector<std::pair<SceneObject*, bool>> stack = SpareLists<std::pair<SceneObject*, bool>>::Take();
+    stack.emplace_back(&top, parentActive);
     while (!stack.empty()) {
         auto [o, above] = stack.back();
         stack.pop_back();
@@ -177,6 +218,8 @@ void Runtime::RefreshActive(SceneObject& top, bool parentActive, std::vector<Com
         DisableNow(*c);
         m_Routines->StopOwner(c);
     }
+    SpareLists<Ref<Component>>::Give(std::move(deactivated));
+    SpareLists<std::pair<SceneObject*, bool>>::Give(std::move(stack));
 }
 
 void Runtime::SetObjectActive(SceneObject& o, bool active) {
@@ -184,9 +227,12 @@ void Runtime::SetObjectActive(SceneObject& o, bool active) {
     o.m_ActiveSelf = active;
     Transform* parent = o.m_Transform->Parent();
     const bool parentActive = parent ? parent->GetSceneObject().m_ActiveInHierarchy : (o.m_Scene != nullptr);
-    std::vector<Component*> activated;
+    std::vector<Component*> activated = SpareLists<Component*>::Take();
     RefreshActive(o, parentActive, activated);
-    if (!activated.empty()) Activate(std::move(activated));
+    if (activated.empty())
+        SpareLists<Component*>::Give(std::move(activated));
+    else
+        Activate(std::move(activated));  // gives the list back
 }
 
 void Runtime::OnComponentAttached(Component& c) {

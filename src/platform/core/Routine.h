@@ -12,8 +12,11 @@
 // Waits: NextFrame, EndOfFrame, WaitSeconds (game time), WaitRealSeconds (unscaled time), an
 // AsyncOperation, another Routine (started in place, owned by the same component), or the
 // RoutineHandle of one already running. Seconds waits never end in the frame they began.
+// Coroutine frames come from a pool of recycled blocks per size, and the scheduler reuses its
+// bookkeeping, so a routine started in steady play allocates nothing once its size has been seen.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -45,6 +48,9 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

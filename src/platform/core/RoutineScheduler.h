@@ -59,10 +59,20 @@ private:
     void Stop(RoutineState& s);
     void Compact(bool always);
 
-    std::vector<std::unique_ptr<RoutineState>> m_States;  // in start order
-    std::unordered_map<std::uint64_t, RoutineState*> m_ById;
+    using OwnerMap = std::unordered_map<const Component*, std::vector<std::uint64_t>>;
+
+    // In start order, which is id order: a routine is found by its id with a binary search.
+    std::vector<std::unique_ptr<RoutineState>> m_States;
+    // Compacted-away states and emptied owner entries, reused so that starting and ending routines
+    // in steady play allocates nothing.
+    std::vector<std::unique_ptr<RoutineState>> m_SpareStates;
+    std::vector<OwnerMap::node_type> m_SpareOwners;
     // Live routines per owner, in start order, so that stopping an owner does not scan them all.
-    std::unordered_map<const Component*, std::vector<std::uint64_t>> m_ByOwner;
+    OwnerMap m_ByOwner;
+    // Copies of an owner's list while it is being stopped, one per nesting level.
+    std::vector<std::vector<std::uint64_t>> m_StopLists;
+    int m_StopDepth = 0;
+    size_t m_Live = 0;
     size_t m_Dead = 0;  // finished states not yet compacted away
     std::uint64_t m_NextId = 1;
     long m_CurrentFrame = 0;

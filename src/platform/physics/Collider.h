@@ -5,7 +5,9 @@
 // moves the collider at the next physics step or at Physics::SyncTransforms(). Without a
 // RigidBody it is kinematic (creatures are moved by their transforms); a RigidBody on the same
 // object makes it dynamic or keeps it kinematic. Disabling the component or its object takes the
-// collider out of the world; enabling it again inside a trigger reports a new entry.
+// collider out of the world; enabling it again inside a trigger reports a new entry. A disabled
+// kinematic collider keeps its world object, switched off, and takes it up again when it is enabled
+// with the same shape, so switching a trigger on and off (a bite) builds nothing.
 
 #include <cstdint>
 
@@ -74,7 +76,12 @@ private:
     friend class RigidBody;
     friend class CharacterController;
 
+    /// Whether enabling again may take up the parked world object (same shape, kind and scale).
+    bool MatchesParked() const;
+
     ColliderId m_Id;
+    ColliderId m_ParkedId;  // the switched-off world object of a disabled collider
+    ColliderDesc m_ParkedAs;  // its shape settings (never a mesh, so no vertices)
     PhysicsSubsystem* m_System = nullptr;
     std::uint64_t m_SyncedVersion = 0;
     Vec3 m_SyncedScale{1};

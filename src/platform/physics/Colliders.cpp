@@ -48,8 +48,25 @@ ColliderId Collider::CreateIn(PhysicsWorld& world) {
     return world.CreateCollider(d);
 }
 
+bool Collider::MatchesParked() const {
+    const ColliderDesc d = Describe();
+    const ColliderDesc& p = m_ParkedAs;
+    const RigidBody* body = AttachedRigidBody();
+    const bool wouldBeDynamic = body && body->IsActiveAndEnabled() && !body->IsKinematic() && body->BodyCollider() == this;
+    return !wouldBeDynamic && d.shape == p.shape && d.halfExtents == p.halfExtents && d.radius == p.radius &&
+           d.height == p.height && m_Center == p.center &&
+           !glm::any(glm::greaterThan(glm::abs(GetTransform().LossyScale() - p.scale), Vec3(1e-6f)));
+}
+
 void Collider::OnEnable() {
     PhysicsSubsystem& system = Physics::System();
+    if (m_ParkedId) {
+        if (m_System == &system && system.World().IsValid(m_ParkedId) && HasShape() && MatchesParked()) {
+            system.Unpark(*this);
+            return;
+        }
+        if (m_System) m_System->Unregister(*this);  // settings changed while disabled: made anew
+    }
     m_System = &system;
     if (!HasShape()) return;
     m_Id = CreateIn(system.World());
@@ -63,7 +80,7 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-    if (m_System) m_System->Unregister(*this);
+    if (m_System && !m_System->Park(*this)) m_System->Unregister(*this);
 }
 
 void Collider::OnDestroy() {
@@ -72,6 +89,10 @@ void Collider::OnDestroy() {
 
 void Collider::Rebuild() {
     if (!m_System) return;
+    if (m_ParkedId) {
+        m_System->Unregister(*this);  // disabled: made with the new shape when enabled again
+        return;
+    }
     PhysicsSubsystem* system = m_System;
     system->Unregister(*this);
     m_System = system;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
@@ -25,6 +26,10 @@ PhysicsSubsystem::~PhysicsSubsystem() {
         c->m_Id = {};
         c->m_System = nullptr;
     }
+    for (Collider* c : m_Parked) {
+        c->m_ParkedId = {};
+        c->m_System = nullptr;
+    }
 }
 
 void PhysicsSubsystem::Register(Collider& c) {
@@ -34,9 +39,40 @@ void PhysicsSubsystem::Register(Collider& c) {
 void PhysicsSubsystem::Unregister(Collider& c) {
     std::erase(m_Rescaled, &c);
     if (c.m_Id) m_World.DestroyCollider(c.m_Id);
+    if (c.m_ParkedId) m_World.DestroyCollider(c.m_ParkedId);
     c.m_Id = {};
+    c.m_ParkedId = {};
     c.m_System = nullptr;
     std::erase(m_Colliders, &c);
+    std::erase(m_Parked, &c);
+}
+
+bool PhysicsSubsystem::Park(Collider& c) {
+    if (!c.m_Id || c.m_ParkedId || m_World.Kind(c.m_Id) != BodyKind::Kinematic || dynamic_cast<CharacterController*>(&c))
+        return false;
+    c.m_ParkedAs = c.Describe();
+    c.m_ParkedAs.kind = BodyKind::Kinematic;
+    c.m_ParkedAs.center = c.m_Center;
+    c.m_ParkedAs.scale = c.m_SyncedScale;
+    std::erase(m_Rescaled, &c);
+    std::erase(m_Colliders, &c);
+    m_World.SetEnabled(c.m_Id, false);
+    c.m_ParkedId = std::exchange(c.m_Id, {});
+    m_Parked.push_back(&c);
+    return true;
+}
+
+void PhysicsSubsystem::Unpark(Collider& c) {
+    const Transform& t = c.GetTransform();
+    c.m_Id = std::exchange(c.m_ParkedId, {});
+    std::erase(m_Parked, &c);
+    m_World.SetPose(c.m_Id, t.Position(), t.Rotation());
+    // Trigger and layer changes made while disabled reach the world now.
+    m_World.SetTrigger(c.m_Id, c.m_IsTrigger);
+    m_World.SetLayer(c.m_Id, c.m_Layer);
+    m_World.SetEnabled(c.m_Id, true);
+    c.m_SyncedVersion = t.Version();
+    Register(c);
 }
 
 void PhysicsSubsystem::Sync(Collider& c) {

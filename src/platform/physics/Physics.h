@@ -47,11 +47,18 @@ private:
     friend class CharacterController;
     friend class RigidBody;
     void Register(Collider& c);
+    /// Takes the collider out of the world for good (a parked world object too).
     void Unregister(Collider& c);
+    /// Switches a disabled collider's world object off, keeping it for the next enable; false when
+    /// it cannot be kept (dynamic bodies, characters and meshes are made anew).
+    bool Park(Collider& c);
+    /// Switches a parked world object back on at the collider's current placement.
+    void Unpark(Collider& c);
     void Sync(Collider& c);
 
     PhysicsWorld m_World;
     std::vector<Collider*> m_Colliders;
+    std::vector<Collider*> m_Parked;
     std::vector<TriggerEntry> m_Delivering;
     std::vector<Collider*> m_Rescaled;
 };
