@@ -62,6 +62,9 @@ bool WritePng(const std::filesystem::path& path, const Picture& image) {
     std::string png;
     const auto append = [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<const char*>(data), size); };
     std::string error;
+    // No per-row filter search: it took most of the encoding time, and flat UI pictures come out
+    // smaller without filters anyway.
+    stbi_write_force_png_filter = 0;
     if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4) ||
         !WriteWholeFile(path, png, error)) {
         Log::Error("render: " + (error.empty() ? "cannot write " + path.string() : error));

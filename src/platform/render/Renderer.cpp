@@ -329,8 +329,6 @@ struct Renderer::Program {
 Renderer::Renderer() {
     m_MeshProgram = std::make_unique<Program>(kMeshVs, kMeshFs, "mesh");
     m_SkyProgram = std::make_unique<Program>(kSkyVs, kSkyFs, "sky");
-    m_LineProgram = std::make_unique<Program>(kLineVs, kLineFs, "lines");
-    m_BillboardProgram = std::make_unique<Program>(kBillboardVs, kBillboardFs, "billboards");
     glGenBuffers(1, &m_InstanceVbo);
     glGenVertexArrays(1, &m_EmptyVao);
 
@@ -359,6 +357,19 @@ Renderer::Renderer() {
     m_Materials.reserve(64);
     m_Drawn.reserve(1024);
     m_BillboardData.reserve(1024 * 8);
+}
+
+Renderer::Program* Renderer::Lazy(std::unique_ptr<Program>& slot, bool& failed, const char* vs, const char* fs,
+                                  const char* label) {
+    if (!slot && !failed) {
+        try {
+            slot = std::make_unique<Program>(vs, fs, label);
+        } catch (const std::runtime_error& e) {
+            failed = true;
+            Log::Error(e.what());
+        }
+    }
+    return slot.get();
 }
 
 Renderer::~Renderer() {
@@ -718,6 +729,8 @@ void Renderer::DrawBatches(const Mat4& viewProj, const Vec3& eye, const Vec3& li
 void Renderer::DrawLines(const Mat4& viewProj) {
     const auto lines = Billboards::Lines();
     if (lines.empty()) return;
+    Program* program = Lazy(m_LineProgram, m_LineProgramFailed, kLineVs, kLineFs, "lines");
+    if (!program) return;
     m_LineData.clear();
     for (const WorldLine& l : lines)
         for (const Vec3& p : {l.from, l.to}) m_LineData.insert(m_LineData.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
@@ -728,8 +741,8 @@ void Renderer::DrawLines(const Mat4& viewProj) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_LineCapacity), nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_LineData.data());
-    glUseProgram(m_LineProgram->id);
-    Set((*m_LineProgram)[U_ViewProj], viewProj);
+    glUseProgram(program->id);
+    Set((*program)[U_ViewProj], viewProj);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -750,6 +763,8 @@ void Renderer::PackBillboards() {
 
 void Renderer::DrawBillboards(const Mat4& view, const Mat4& viewProj, const Vec3& eye) {
     if (m_BillboardData.empty()) return;
+    const Program* program = Lazy(m_BillboardProgram, m_BillboardProgramFailed, kBillboardVs, kBillboardFs, "billboards");
+    if (!program) return;
     const size_t count = m_BillboardData.size() / 8;
     glBindBuffer(GL_ARRAY_BUFFER, m_BillboardVbo);
     const size_t bytes = m_BillboardData.size() * sizeof(float);
@@ -758,7 +773,7 @@ void Renderer::DrawBillboards(const Mat4& view, const Mat4& viewProj, const Vec3
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_BillboardCapacity), nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_BillboardData.data());
-    const Program& p = *m_BillboardProgram;
+    const Program& p = *program;
     glUseProgram(p.id);
     Set(p[U_ViewProj], viewProj);
     // The camera's right and up in world space are the first two rows of the view rotation.

@@ -71,7 +71,11 @@ private:
     void BindInstanceAttributes(size_t firstInstance);
     void PackBillboards();
 
+    /// Lines and billboards are compiled when first drawn (most scenes draw neither at first);
+    /// null if the compile failed, which is logged once.
+    Program* Lazy(std::unique_ptr<Program>& slot, bool& failed, const char* vs, const char* fs, const char* label);
     std::unique_ptr<Program> m_MeshProgram, m_SkyProgram, m_LineProgram, m_BillboardProgram;
+    bool m_LineProgramFailed = false, m_BillboardProgramFailed = false;
     std::unordered_map<const Mesh*, GpuMesh> m_Meshes;
     std::unordered_map<std::string, Texture> m_Textures;
     unsigned m_InstanceVbo = 0;
