@@ -12,22 +12,16 @@
 #include <new>
 #include <string>
 
+#include "app/HeadlessRun.h"
 #include "app/Runner.h"
 #include "foundation/GameData.h"
 #include "gameplay/GamePlayHandler.h"
-#include "platform/ads/AdSimConfig.h"
-#include "platform/ads/AdsSystem.h"
-#include "platform/android/AndroidBridge.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/Application.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/Keys.h"
-#include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/Button.h"
@@ -67,15 +61,8 @@ void BM_LevelFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(1));
     const bool biting = state.range(2) != 0;
     tf::Log::SetEnabled(false);
-    tf::Application::ResetForRun();
-    tf::Application::SetHeadless(true);
-    tf::Random::Seed(3);
-    tf::AndroidBridge::Select("none");
-    tf::InstallAdSimulators({});
-    tidefang::RegisterAllComponents();
-    tf::Input::Reset();
+    tidefang::PrepareHeadlessRun(3);
     tf::Prefs::OpenInMemory();
-    GameData::Unload();
     GameData::Instance().SelectedMode = mode;
     GameData::Instance().CurrentMode().IsUnlocked = true;
     GameData::Instance().CurrentMode().SelectedLevel = level;
@@ -84,11 +71,7 @@ void BM_LevelFrame(benchmark::State& state) {
     tf::RuntimeOptions options;
     options.fixedFrameDuration = 1.0f / 60.0f;
     auto runtime = std::make_unique<tf::Runtime>(options);
-    runtime->AddSubsystem(std::make_unique<tf::PhysicsSubsystem>());
-    tf::AudioEngineSettings audio;
-    audio.device = tf::AudioDevice::Null;
-    runtime->AddSubsystem(std::make_unique<tf::AudioSystem>(audio));
-    tf::AdsSystem::Of(*runtime);
+    tidefang::AddHeadlessSubsystems(*runtime);
     runtime->LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", tf::Scenes::IndexOf("GamePlay"));
     runtime->Frame();
     if (level == 0) {

@@ -3,6 +3,7 @@ add_library(tidefang_app STATIC
   src/app/Autoplay.cpp
   src/app/AuthoringCommands.cpp
   src/app/CommandLine.cpp
+  src/app/HeadlessRun.cpp
   src/app/NavCommand.cpp
   src/app/PrefsCommand.cpp
   src/app/ProgressCommand.cpp

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
-#include "app/ProgressCommand.h"
+#include "app/HeadlessRun.h"
 #include "app/Runner.h"
 #include "foundation/GameData.h"
 #include "platform/core/Settings.h"
@@ -81,13 +81,8 @@ TEST_F(Runner, RunsASceneFileAndWritesTheDumpAndTheLog) {
 
 // A listed scene opened by its file can reload itself (Restart), as when opened by name.
 TEST_F(Runner, AListedSceneOpenedByItsFileReloads) {
-    std::ofstream(Path("sel.json")) << R"({"SelectedMode": 0, "GameplayModes": [
-        {"SelectedLevel": 2, "LevelsUnlocked": 2, "IsUnlocked": true},
-        {"SelectedLevel": 0, "LevelsUnlocked": 0, "IsUnlocked": false},
-        {"SelectedLevel": 0, "LevelsUnlocked": 0, "IsUnlocked": false}]})";
-    std::ostringstream out, err;
-    ASSERT_EQ(ProgressCommand({"override", Path("sel.json"), "--data-dir", Path("data")}, out, err), 0) << err.str();
-    GameData::Unload();
+    std::string error;
+    ASSERT_TRUE(tidefang::StoreSelection(Path("data"), 0, 2, error)) << error;
     std::ofstream(Path("restart.json"))
         << R"({"events": [{"frame": 5, "press": "skipButton"}, {"frame": 30, "press": "pauseButton"},
                           {"frame": 40, "press": "pauseRestartButton"}]})";

@@ -17,18 +17,13 @@
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "app/HeadlessRun.h"
 #include "app/ProgressCommand.h"
 #include "app/Runner.h"
 #include "foundation/GameData.h"
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/Level5Handler.h"
 #include "gameplay/UIManager.h"
-#include "platform/ads/AdSimConfig.h"
-#include "platform/ads/AdsSystem.h"
-#include "platform/android/AndroidBridge.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/Application.h"
-#include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
@@ -55,14 +50,8 @@ json Record(const TempDir& dir) {
 
 /// A record with `mode` selected at `level` (and open up to it), the other modes closed.
 void SelectMode(const TempDir& dir, int mode, int level = 0) {
-    json modes = json::array();
-    for (int m = 0; m < 3; ++m)
-        modes.push_back({{"SelectedLevel", m == mode ? level : 0}, {"LevelsUnlocked", m == mode ? level : 0}, {"IsUnlocked", m == mode}});
-    const auto file = dir.Path() / "selected.json";
-    std::ofstream(file) << json{{"SelectedMode", mode}, {"GameplayModes", modes}}.dump();
-    std::ostringstream out, err;
-    ASSERT_EQ(ProgressCommand({"override", file.string(), "--data-dir", dir.Path().string()}, out, err), 0) << err.str();
-    GameData::Unload();
+    std::string error;
+    ASSERT_TRUE(tidefang::StoreSelection(dir.Path(), mode, level, error)) << error;
 }
 
 struct BotRun {
@@ -208,13 +197,7 @@ TEST(Autoplay, AHeadlessRunWithoutAGameplaySceneGivesUp) {
 TEST(Autoplay, SwimsAroundARockWallBetweenTheSharkAndTheBoss) {
     TempDir dir;
     SelectMode(dir, 0, 4);
-    tf::Application::ResetForRun();
-    tf::Application::SetHeadless(true);
-    tf::Random::Seed(3);
-    tf::AndroidBridge::Select("none");
-    tf::InstallAdSimulators({});
-    tidefang::RegisterAllComponents();
-    tf::Input::Reset();
+    tidefang::PrepareHeadlessRun(3);
     tf::Prefs::Open(dir.Path());
     long cleared = -1, wallFrame = -1;
     {
@@ -222,11 +205,7 @@ TEST(Autoplay, SwimsAroundARockWallBetweenTheSharkAndTheBoss) {
         options.fixedFrameDuration = 0.02f;
         tf::Runtime runtime(options);
         runtime.AddSubsystem(std::make_unique<tidefang::Autoplay>());
-        runtime.AddSubsystem(std::make_unique<tf::PhysicsSubsystem>());
-        tf::AudioEngineSettings audio;
-        audio.device = tf::AudioDevice::Null;
-        runtime.AddSubsystem(std::make_unique<tf::AudioSystem>(audio));
-        tf::AdsSystem::Of(runtime);
+        tidefang::AddHeadlessSubsystems(runtime);
         runtime.LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", tf::Scenes::IndexOf("GamePlay"));
         GamePlayHandler& driver = *tf::FindFirst<GamePlayHandler>();
         for (long frame = 0; frame < 3000 && cleared < 0; ++frame) {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
-#include "app/ProgressCommand.h"
+#include "app/HeadlessRun.h"
 #include "app/Runner.h"
 #include "foundation/GameData.h"
 
@@ -55,13 +55,9 @@ protected:
 // Level 1 of the gameplay scene: skip the intro, boost, turn the camera with the pad and the
 // mouse, bite; every source (the script's gestures, keys, mouse) passes through the queue.
 TEST_F(Replay, ARecordedRunPlaysBackToTheSameState) {
-    const fs::path data = dir / "data", record = dir / "selected.json", script = dir / "input.json";
-    std::ofstream(record) << R"({"SelectedMode": 0, "GameplayModes": [
-        {"SelectedLevel": 1, "LevelsUnlocked": 1, "IsUnlocked": true},
-        {"SelectedLevel": 0, "LevelsUnlocked": 0, "IsUnlocked": false},
-        {"SelectedLevel": 0, "LevelsUnlocked": 0, "IsUnlocked": false}]})";
-    std::ostringstream out, err;
-    ASSERT_EQ(ProgressCommand({"override", record.string(), "--data-dir", data.string()}, out, err), 0) << err.str();
+    const fs::path data = dir / "data", script = dir / "input.json";
+    std::string error;
+    ASSERT_TRUE(tidefang::StoreSelection(data, 0, 1, error)) << error;
     std::ofstream(script) << R"({"events": [{"frame": 5, "press": "skipButton"},
         {"frame": 20, "hold": "boostButton", "frames": 60}, {"frame": 25, "drag": "touchPad", "to": [200, -60], "frames": 30},
         {"frame": 90, "key": "Space", "frames": 20}, {"frame": 120, "press": "attackButton"},

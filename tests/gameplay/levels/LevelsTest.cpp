@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/HeadlessRun.h"
 #include "app/ProgressCommand.h"
 #include "app/Runner.h"
 #include "creatures/IDamageable.h"
@@ -25,15 +26,9 @@
 #include "gameplay/Level4Handler.h"
 #include "gameplay/Level5Handler.h"
 #include "gameplay/SharkStats.h"
-#include "platform/ads/AdSimConfig.h"
-#include "platform/ads/AdsSystem.h"
-#include "platform/android/AndroidBridge.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/Application.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Settings.h"
@@ -42,7 +37,6 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/Keys.h"
-#include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/TempDir.h"
 #include "platform/scene/SceneFile.h"
@@ -65,13 +59,8 @@ json Record(const std::string& dataDir) {
 
 /// Stores a record of mode 0 with `level` selected and open, as the level selection leaves it.
 void SelectLevel(const TempDir& dir, int level) {
-    json mode = {{"SelectedLevel", level}, {"LevelsUnlocked", level}, {"IsUnlocked", true}};
-    json closed = {{"SelectedLevel", 0}, {"LevelsUnlocked", 0}, {"IsUnlocked", false}};
-    const auto file = dir.Path() / "selected.json";
-    std::ofstream(file) << json{{"SelectedMode", 0}, {"GameplayModes", {mode, closed, closed}}}.dump();
-    std::ostringstream out, err;
-    ASSERT_EQ(ProgressCommand({"override", file.string(), "--data-dir", dir.Path().string()}, out, err), 0) << err.str();
-    GameData::Unload();
+    std::string error;
+    ASSERT_TRUE(tidefang::StoreSelection(dir.Path(), 0, level, error)) << error;
 }
 
 bool ActiveInHierarchy(const json& dump, const std::string& id) {
@@ -113,14 +102,7 @@ TEST(Tutorial, TheInputScriptPlaysEveryPanelAndTheLastButtonOpensLevelOne) {
 class HuntingLevel : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameData::Unload();
-        tf::Application::ResetForRun();
-        tf::Application::SetHeadless(true);
-        tf::Random::Seed(11);
-        tf::AndroidBridge::Select("none");
-        tf::InstallAdSimulators({});
-        tidefang::RegisterAllComponents();
-        tf::Input::Reset();
+        tidefang::PrepareHeadlessRun(11);
         m_LogSink = tf::Log::AddSink([this](const tf::LogRecord& r) {
             if (r.level == tf::LogLevel::Error) errors.push_back(r.message);
         });
@@ -138,11 +120,7 @@ protected:
         options.fixedFrameDuration = 1.0f / 60.0f;
         runtime = std::make_unique<tf::Runtime>(options);
         runtime->AddSubsystem(tf::InputScript::Parse(inputScript, "levels input"));
-        runtime->AddSubsystem(std::make_unique<tf::PhysicsSubsystem>());
-        tf::AudioEngineSettings audio;
-        audio.device = tf::AudioDevice::Null;
-        runtime->AddSubsystem(std::make_unique<tf::AudioSystem>(audio));
-        tf::AdsSystem::Of(*runtime);
+        tidefang::AddHeadlessSubsystems(*runtime);
         runtime->LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", tf::Scenes::IndexOf("GamePlay"));
     }
     void Stop() {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgressCommand.h"
+#include "app/HeadlessRun.h"
 #include "app/Runner.h"
 #include "foundation/GameData.h"
 #include "gameplay/Level2Handler.h"
@@ -23,13 +23,7 @@
 #include "gameplay/Level5Handler.h"
 #include "gameplay/ModeSetup.h"
 #include "gameplay/SharkStats.h"
-#include "platform/ads/AdSimConfig.h"
-#include "platform/ads/AdsSystem.h"
-#include "platform/android/AndroidBridge.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/Application.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -52,14 +46,7 @@ const std::string kScene = std::string(TIDEFANG_TEST_DIR) + "/gameplay/modes/Mod
 class ModeLevel : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameData::Unload();
-        tf::Application::ResetForRun();
-        tf::Application::SetHeadless(true);
-        tf::Random::Seed(3);
-        tf::AndroidBridge::Select("none");
-        tf::InstallAdSimulators({});
-        tidefang::RegisterAllComponents();
-        tf::Input::Reset();
+        tidefang::PrepareHeadlessRun(3);
         m_LogSink = tf::Log::AddSink([this](const tf::LogRecord& r) {
             if (r.level == tf::LogLevel::Error) errors.push_back(r.message);
             if (r.level == tf::LogLevel::Warning) warnings.push_back(r.message);
@@ -74,27 +61,15 @@ protected:
     /// A record of `mode` with `level` selected and open, then the scene; an intro is skipped at
     /// frame 20.
     void Start(int mode, int level, const std::filesystem::path& scene = kScene) {
-        json modes = json::array();
-        for (int m = 0; m < 3; ++m)
-            modes.push_back(m == mode ? json{{"SelectedLevel", level}, {"LevelsUnlocked", level}, {"IsUnlocked", true}}
-                                      : json{{"SelectedLevel", 0}, {"LevelsUnlocked", 0}, {"IsUnlocked", m == 0}});
-        const auto file = dir.Path() / "selected.json";
-        std::ofstream(file) << json{{"SelectedMode", mode}, {"GameplayModes", modes}}.dump();
-        std::ostringstream out, err;
-        ASSERT_EQ(ProgressCommand({"override", file.string(), "--data-dir", dir.Path().string()}, out, err), 0)
-            << err.str();
-        GameData::Unload();
+        std::string error;
+        ASSERT_TRUE(tidefang::StoreSelection(dir.Path(), mode, level, error)) << error;
         tf::Prefs::Open(dir.Path());
         tf::RuntimeOptions options;
         options.fixedFrameDuration = 0.02f;
         runtime = std::make_unique<tf::Runtime>(options);
         const json skip = {{"events", level > 0 ? json{{{"frame", 20}, {"press", "skipButton"}}} : json::array()}};
         runtime->AddSubsystem(tf::InputScript::Parse(skip.dump(), "modes input"));
-        runtime->AddSubsystem(std::make_unique<tf::PhysicsSubsystem>());
-        tf::AudioEngineSettings audio;
-        audio.device = tf::AudioDevice::Null;
-        runtime->AddSubsystem(std::make_unique<tf::AudioSystem>(audio));
-        tf::AdsSystem::Of(*runtime);
+        tidefang::AddHeadlessSubsystems(*runtime);
         runtime->LoadSceneNow(scene, scene.stem().string(), -1);
     }
     void Stop() {

@@ -1,0 +1,62 @@
+#include "app/HeadlessRun.h"
+
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/ProgressCommand.h"
+#include "app/Runner.h"
+#include "foundation/GameData.h"
+#include "platform/ads/AdSimConfig.h"
+#include "platform/ads/AdsSystem.h"
+#include "platform/android/AndroidBridge.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+
+namespace tidefang {
+
+void PrepareHeadlessRun(std::uint64_t seed) {
+    GameData::Unload();
+    tf::Application::ResetForRun();
+    tf::Application::SetHeadless(true);
+    tf::Random::Seed(seed);
+    tf::AndroidBridge::Select("none");
+    tf::InstallAdSimulators({});
+    RegisterAllComponents();
+    tf::Input::Reset();
+}
+
+void AddHeadlessSubsystems(tf::Runtime& runtime) {
+    runtime.AddSubsystem(std::make_unique<tf::PhysicsSubsystem>());
+    tf::AudioEngineSettings audio;
+    audio.device = tf::AudioDevice::Null;
+    runtime.AddSubsystem(std::make_unique<tf::AudioSystem>(audio));
+    tf::AdsSystem::Of(runtime);
+}
+
+bool StoreSelection(const std::filesystem::path& dataDir, int mode, int level, std::string& error) {
+    nlohmann::json modes = nlohmann::json::array();
+    for (int m = 0; m < 3; ++m) {
+        const bool selected = m == mode;
+        modes.push_back({{"SelectedLevel", selected ? level : 0},
+                         {"LevelsUnlocked", selected ? level : 0},
+                         {"IsUnlocked", selected || m == 0}});
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    const auto file = dataDir / "selection.json";
+    std::ofstream(file) << nlohmann::json{{"SelectedMode", mode}, {"GameplayModes", modes}}.dump();
+    std::ostringstream out, err;
+    const int code = ProgressCommand({"override", file.string(), "--data-dir", dataDir.string()}, out, err);
+    std::filesystem::remove(file, ec);
+    GameData::Unload();
+    if (code != 0) error = err.str();
+    return code == 0;
+}
+
+}  // namespace tidefang
