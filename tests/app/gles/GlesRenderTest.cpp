@@ -56,7 +56,9 @@ TEST_P(GlesRender, MatchesTheDesktopPicture) {
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, GlesRender, ::testing::Values(std::pair{"SeaShowcase", 40L}),
+// The sea showcase, and the gameplay scene at its first level (a new record opens the tutorial, its
+// reef, shark and HUD under the first panel).
+INSTANTIATE_TEST_SUITE_P(Scenes, GlesRender, ::testing::Values(std::pair{"SeaShowcase", 40L}, std::pair{"GamePlay", 40L}),
                          [](const auto& info) { return std::string(info.param.first); });
 
 }  // namespace
