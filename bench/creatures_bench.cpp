@@ -15,28 +15,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneFile.h"
+#include "support/AllocationCount.h"
 
-namespace {
-std::atomic<long> g_Allocations{0};
-}  // namespace
-
-// Counts every allocation of this program, so the benchmark can tell that a frame made none.
-// Out of line, so that the optimiser does not pair an inlined malloc with a sized delete.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_Allocations;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -84,14 +64,14 @@ void BM_FishOnRoutesFrame(benchmark::State& state) {
 
     const tf::Transform& watched = runtime.FindById("fish0")->GetTransform();
     const tf::Vec3 startedAt = watched.Position();
-    const long allocationsBefore = g_Allocations.load();
+    const long allocationsBefore = tfcount::Allocations();
     long frames = 0;
     for (auto _ : state) {
         runtime.Frame();
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_Allocations.load() - allocationsBefore) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(tfcount::Allocations() - allocationsBefore) / static_cast<double>(frames));
     // A fish that stood still (missing references, no route) would make this measure nothing.
     if (watched.Position() == startedAt) state.SkipWithError("the fish did not swim");
 }

@@ -25,28 +25,8 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/Button.h"
+#include "support/AllocationCount.h"
 
-namespace {
-std::atomic<long> g_Allocations{0};
-}  // namespace
-
-// Counts every allocation of this program, so the benchmark can tell that a frame made none.
-// Out of line, so that the optimiser does not pair an inlined malloc with a sized delete.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_Allocations;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -90,7 +70,7 @@ void BM_LevelFrame(benchmark::State& state) {
 
     const tf::Transform& shark = runtime->FindById("shark")->GetTransform();
     const tf::Vec3 startedAt = shark.Position();
-    const long allocationsBefore = g_Allocations.load();
+    const long allocationsBefore = tfcount::Allocations();
     long frames = 0;
     if (biting) tf::Input::QueueKey(tf::Key::Space, true);
     for (auto _ : state) {
@@ -99,7 +79,7 @@ void BM_LevelFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_Allocations.load() - allocationsBefore) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(tfcount::Allocations() - allocationsBefore) / static_cast<double>(frames));
     // A paused clock or a shark that never started would make this measure an idle frame.
     if (tf::Time::TimeScale() == 0 || shark.Position() == startedAt) state.SkipWithError("the level was not in play");
     runtime->Shutdown();

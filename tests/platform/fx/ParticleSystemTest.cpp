@@ -12,42 +12,8 @@
 #include "platform/core/Time.h"
 #include "platform/fx/ParticleSystem.h"
 #include "support/RuntimeFixture.h"
+#include "support/AllocationCount.h"
 
-// Counts heap allocations while armed, to show the steady-state step allocates nothing. Every
-// unaligned form is replaced, so that sanitizer builds never pair their allocator with ours.
-#if defined(__GNUC__) && !defined(__clang__)
-// GCC sees the replaced operator new inlined and takes the free below for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<bool> g_Counting{false};
-std::atomic<long> g_Allocations{0};
-}  // namespace
-// Counting replacements of the global allocation functions; malloc/free pair up by design.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    if (g_Counting) ++g_Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (g_Counting) ++g_Allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace tftest {
 namespace {
@@ -125,14 +91,12 @@ TEST_F(ParticleTest, PoolNeverGrowsPastItsMaximumNorAllocates) {
     ps.Simulate(0.02f);
     EXPECT_EQ(ps.ParticleCount(), 64);
     (void)ps.Particles();
-    g_Allocations = 0;
-    g_Counting = true;
+    const long before = tfcount::Allocations();
     for (int i = 0; i < 200; ++i) {
         ps.Simulate(0.02f);
         (void)ps.Particles();
     }
-    g_Counting = false;
-    EXPECT_EQ(g_Allocations.load(), 0);
+    EXPECT_EQ(tfcount::Allocations(), before);
     EXPECT_LE(ps.ParticleCount(), 64);
     EXPECT_EQ(ps.Particles().size(), static_cast<size_t>(ps.ParticleCount()));
 }

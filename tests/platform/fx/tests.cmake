@@ -1,3 +1,3 @@
 tidefang_test(NAME fx
   SOURCES platform/fx/ParticleSystemTest.cpp
-  LINK tf_fx)
+  LINK tf_fx tidefang_alloc_count)

@@ -18,36 +18,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderFixture.h"
+#include "support/AllocationCount.h"
 
-// Counts operator new calls so a test can show that a steady frame allocates nothing.
-namespace {
-std::size_t g_News = 0;
-}
-// Counting replacements of the global allocation functions; malloc/free pair up by design.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    ++g_News;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_News;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace tftest {
 namespace {
@@ -265,9 +237,9 @@ TEST_F(Render, ASteadyFrameAllocatesNothing) {
     }
     tf::RenderSettings::Global().fog = true;
     Frames(3);  // warm: meshes uploaded, lists at capacity
-    const std::size_t before = g_News;
+    const long before = tfcount::Allocations();
     for (int i = 0; i < 5; ++i) render->OnRender();
-    EXPECT_EQ(g_News, before);
+    EXPECT_EQ(tfcount::Allocations(), before);
 }
 
 // At full size, so that the software renderer falls behind a loop that does not wait for it.

@@ -1,6 +1,6 @@
 tidefang_test(NAME render
   SOURCES platform/render/RendererTest.cpp platform/render/ArtKitTest.cpp
-  LINK tf_render SDL2::SDL2)
+  LINK tf_render SDL2::SDL2 tidefang_alloc_count)
 tidefang_gl_test_env(render)
 
 tidefang_test(NAME render_producers

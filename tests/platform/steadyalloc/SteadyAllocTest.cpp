@@ -20,28 +20,8 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Registry.h"
 #include "support/RuntimeFixture.h"
+#include "support/AllocationCount.h"
 
-namespace {
-std::atomic<long> g_Allocations{0};
-}  // namespace
-
-// Counts every allocation of this test program, so a test can tell that a frame made none.
-// Out of line, so that the optimiser does not pair an inlined malloc with a sized delete.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_Allocations;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tftest {
 namespace {
@@ -114,9 +94,9 @@ TEST_F(SteadyAlloc, BitesAndRoutinesAllocateNothingOnceWarm) {
     Frames(2);
 
     for (int i = 0; i < 3; ++i) Round(biter, holder);  // the first rounds make what the others reuse
-    const long before = g_Allocations.load();
+    const long before = tfcount::Allocations();
     for (int i = 0; i < 20; ++i) Round(biter, holder);
-    EXPECT_EQ(g_Allocations.load(), before);
+    EXPECT_EQ(tfcount::Allocations(), before);
     EXPECT_EQ(biter.bites, 23);
     EXPECT_EQ(fishSide.entries, 23) << "every switch-on of the mouth is a new entry";
     EXPECT_EQ(runtime->Routines().LiveCount(), 0u) << "every routine ended or was stopped with its owner";

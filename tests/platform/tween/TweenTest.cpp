@@ -13,28 +13,8 @@
 #include "platform/core/Transform.h"
 #include "platform/tween/Tween.h"
 #include "support/RuntimeFixture.h"
+#include "support/AllocationCount.h"
 
-namespace {
-std::atomic<long> g_Allocations{0};
-}  // namespace
-
-// Counts every allocation of this test program, so a test can tell that a frame made none.
-// Out of line, so that the optimiser does not pair an inlined malloc with a sized delete.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_Allocations;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tftest {
 namespace {
@@ -240,10 +220,10 @@ TEST_F(Tweening, SteadyStateFramesDoNotAllocate) {
             .SetLoops(-1, static_cast<LoopType>(i % 3))
             .SetEase(static_cast<tf::Ease>(i % tf::kEaseCount));
     Frames(3);  // warm up the runtime's own buffers
-    const long before = g_Allocations.load();
+    const long before = tfcount::Allocations();
     auto& system = tf::TweenSystem::Ensure();
     for (int i = 0; i < 50; ++i) system.Step(0.02f);
-    EXPECT_EQ(g_Allocations.load(), before);
+    EXPECT_EQ(tfcount::Allocations(), before);
 }
 
 }  // namespace
