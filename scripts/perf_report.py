@@ -50,14 +50,28 @@ def load(paths):
     return results
 
 
+def short(name):
+    """The name without Google Benchmark's run options (iterations, repeats, timing kind)."""
+    return re.sub(r"/(iterations|repeats|min_time|threads):[^/]*|/(real_time|manual_time)", "", name)
+
+
+def describe(name, what):
+    m = re.match(r"^BM_LevelFrame/(\d+)/(\d+)/(\d+)", name)
+    if m:
+        what = f"headless frame of mode {m.group(1)}, level {m.group(2)}" + (", boosting and biting" if m.group(3) != "0" else "")
+    return what
+
+
 def table(results):
-    rows = ["| benchmark | measures | median | target | met |", "|---|---|---|---|---|"]
-    for name in sorted(results):
+    rows = ["| benchmark | measures | median | allocations per frame | target | met |", "|---|---|---|---|---|---|"]
+    for name in sorted(results, key=short):
         for pattern, what, target, reads in TARGETS:
             if re.search(pattern, name):
                 ms = results[name]["ms"]
                 met = "" if target is None else ("yes" if ms <= target else "**no**")
-                rows.append(f"| `{name}` | {what} | {ms:.4g} ms | {reads} | {met} |")
+                allocs = results[name]["counters"].get("allocs_per_frame")
+                allocs = "" if allocs is None else f"{allocs:.3g}"
+                rows.append(f"| `{short(name)}` | {describe(name, what)} | {ms:.4g} ms | {allocs} | {reads} | {met} |")
                 break
     return "\n".join(rows)
 
