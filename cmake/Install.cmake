@@ -5,7 +5,7 @@ include(GNUInstallDirs)
 
 set(TIDEFANG_APP_ID com.korvo.tidefang)
 install(TARGETS tidefang RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tidefang/assets)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${TIDEFANG_INSTALLED_ASSETS})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/linux/${TIDEFANG_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 configure_file(${CMAKE_SOURCE_DIR}/dist/linux/${TIDEFANG_APP_ID}.metainfo.xml

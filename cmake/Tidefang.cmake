@@ -6,6 +6,8 @@ if(TIDEFANG_SANITIZE)
 endif()
 
 set(TIDEFANG_ASSETS_DIR "${CMAKE_SOURCE_DIR}/assets")
+# Where an installed game keeps its assets, relative to the prefix (the executable is in PREFIX/bin).
+set(TIDEFANG_INSTALLED_ASSETS "share/tidefang/assets")
 
 # tidefang_include(<file> [<what lists it>]): a piece of the build that is listed must be there; a
 # missing file stops the configure instead of leaving its code out unnoticed. A macro, so that

@@ -40,15 +40,8 @@ std::filesystem::path FindAssetsDir() {
     if (const char* env = std::getenv("TIDEFANG_ASSETS"); env && *env) return env;
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-            if (std::filesystem::exists(dir / "assets" / "scenes" / "list.json")) return dir / "assets";
-            // An installed game: PREFIX/bin/tidefang beside PREFIX/share/tidefang/assets.
-            const auto installed = dir / TIDEFANG_INSTALLED_ASSETS;
-            if (std::filesystem::exists(installed / "scenes" / "list.json")) return installed;
-            if (dir == dir.parent_path()) break;
-        }
-    }
+    if (!ec)
+        if (auto found = Settings::FindAssetsFrom(exe); !found.empty()) return found;
     return TIDEFANG_ASSETS_DIR;
 }
 
@@ -123,6 +116,18 @@ const std::filesystem::path& Settings::AssetsDir() {
     SettingsState& s = State();
     if (s.assetsDir.empty()) s.assetsDir = FindAssetsDir();
     return s.assetsDir;
+}
+
+std::filesystem::path Settings::FindAssetsFrom(const std::filesystem::path& executable) {
+    std::error_code ec;
+    for (auto dir = executable.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (std::filesystem::exists(dir / "assets" / "scenes" / "list.json", ec)) return dir / "assets";
+        // An installed game: PREFIX/bin/tidefang beside PREFIX/share/tidefang/assets.
+        const auto installed = dir / TIDEFANG_INSTALLED_ASSETS;
+        if (std::filesystem::exists(installed / "scenes" / "list.json", ec)) return installed;
+        if (dir == dir.parent_path()) break;
+    }
+    return {};
 }
 
 void Settings::SetAssetsDir(std::filesystem::path dir) {

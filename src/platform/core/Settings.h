@@ -23,9 +23,12 @@ public:
     /// Forgets every file read and every override (tests).
     static void Reset();
 
-    /// The assets folder: TIDEFANG_ASSETS in the environment, else `assets` beside or above the
-    /// executable, else the source tree's assets folder.
+    /// The assets folder: TIDEFANG_ASSETS in the environment, else FindAssetsFrom(the executable),
+    /// else the source tree's assets folder.
     static const std::filesystem::path& AssetsDir();
+    /// Walks up from the executable's folder: `assets` beside or above it (a build tree), or an
+    /// installed game's `share/tidefang/assets` in its prefix. Empty when neither holds a scene list.
+    static std::filesystem::path FindAssetsFrom(const std::filesystem::path& executable);
     static void SetAssetsDir(std::filesystem::path dir);
 };
 

@@ -1,6 +1,10 @@
 // Application services that game code leans on: opening addresses, reachability, frame rate.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -59,3 +63,21 @@ TEST(Application, IdentityAndFrameRateComeFromSettings) {
 
 }  // namespace
 }  // namespace tftest
+
+// A build tree keeps `assets` beside or above the executable; an installed game keeps them in
+// PREFIX/share/tidefang/assets beside PREFIX/bin.
+TEST(Settings, TheAssetsAreFoundFromTheExecutable) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("tidefang-assets-" + std::to_string(::getpid()));
+    const auto make = [](const fs::path& assets) {
+        fs::create_directories(assets / "scenes");
+        std::ofstream(assets / "scenes" / "list.json") << R"({"scenes": []})";
+    };
+    make(root / "prefix" / "share" / "tidefang" / "assets");
+    make(root / "build" / "assets");
+    fs::create_directories(root / "elsewhere" / "bin");
+    EXPECT_EQ(tf::Settings::FindAssetsFrom(root / "prefix" / "bin" / "tidefang"), root / "prefix" / "share" / "tidefang" / "assets");
+    EXPECT_EQ(tf::Settings::FindAssetsFrom(root / "build" / "src" / "app" / "tidefang"), root / "build" / "assets");
+    EXPECT_EQ(tf::Settings::FindAssetsFrom(root / "elsewhere" / "bin" / "tidefang"), fs::path());
+    fs::remove_all(root);
+}
