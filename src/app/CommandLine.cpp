@@ -141,7 +141,7 @@ const char* UsageText() {
            "  --frames N            stop after N frames\n"
            "  --seconds S           stop after S seconds of game time\n"
            "  --dt SECONDS          fixed frame duration (headless default: 1/60)\n"
-           "  --seed N              random seed\n"
+           "  --seed N              random seed (fixed-step runs default to 0)\n"
            "  --data-dir DIR        folder of the preferences store\n"
            "  --input FILE          input script (JSON)\n"
            "  --autoplay            the bot plays the gameplay scene (headless: until the mode is through)\n"

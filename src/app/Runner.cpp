@@ -157,6 +157,9 @@ int Run(const RunOptions& options) {
     tf::Application::SetHeadless(!windowed);
     if (!o.reachability.empty()) tf::Application::ForceReachability(o.reachability);
     // A recording needs the seed the run used, so a run without one still picks one it can name.
+    // Fixed-step runs (headless, or --dt) default to seed 0, so that the same command gives the same
+    // run; a recording needs the seed its run used, so one on the wall clock picks one it can name.
+    if (!o.seed && (!windowed || o.dt)) o.seed = 0;
     if (!o.record.empty() && !o.seed) o.seed = std::random_device{}();
     if (o.seed) tf::Random::Seed(*o.seed);
     if (o.deviceSdk) tf::Settings::Override("device", "sdk", std::to_string(*o.deviceSdk));

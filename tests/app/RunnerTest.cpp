@@ -98,6 +98,23 @@ TEST_F(Runner, AListedSceneOpenedByItsFileReloads) {
     EXPECT_EQ(loads, 2) << "the restart reloads the scene";
 }
 
+// Without --seed a fixed-step run still repeats: the creatures' random starts come from seed 0.
+TEST_F(Runner, AFixedStepRunWithoutASeedRepeats) {
+    std::string error;
+    ASSERT_TRUE(tidefang::StoreSelection(Path("data"), 0, 1, error)) << error;
+    std::string dumps[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string dump = Path(run == 0 ? "first.json" : "second.json");
+        const Result r = RunArgs({"--headless", "--scene", "GamePlay", "--frames", "120", "--data-dir", Path("data"), "--dump", dump});
+        GameData::Unload();
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::ifstream in(dump);
+        dumps[run].assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_FALSE(dumps[0].empty());
+    EXPECT_TRUE(dumps[0] == dumps[1]) << "two runs of the same command differ";
+}
+
 TEST_F(Runner, SecondsCountGameTime) {
     ASSERT_EQ(RunArgs({"--headless", "--scene-file", kFixtures + "Reef.json", "--seconds", "0.5", "--dt", "0.1",
                        "--dump", Path("dump.json")}).code, 0);
