@@ -48,10 +48,11 @@ run() {  # run NAME SCRIPT FRAMES-OR-BOT SHOT@FRAME...
     "${captures[@]}" --dump "$out/$name-dump.json" --log-json "$out/$name-log.jsonl"
 }
 # With the seed fixed the run repeats exactly; the bot's pace depends on the levels' tuning, so
-# after a change the later pictures may catch another moment of play.
+# after a change the later pictures may catch another moment of play: the log's "cleared" and
+# "Unlocked" lines give the frames to pick again (the bot cleared the five levels by frame 4225).
 run first first.json --autoplay 01-consent@40 02-splash@250 03-menu@440 04-settings@460 05-modes@530 \
-  06-levels@580 07-loading@760 08-tutorial@1100 09-feeding@2700 10-level-complete@3449 11-swimmers@4000 \
-  12-boat@4700 13-boss@5100
+  06-levels@580 07-loading@760 08-tutorial@1100 09-feeding@2300 10-level-complete@2529 11-swimmers@3100 \
+  12-boat@3700 13-boss@4100
 run second second.json "--frames 600" 14-splash-again@200 15-levels-open@500 16-quit-question@590
 echo "tidefang: no display, so the game played itself headless (the bot cleared:"
 grep -o 'autoplay: mode [0-9]*, level [0-9]* cleared[^"]*' "$out/first-log.jsonl" | sed 's/^autoplay: /  /' || true
