@@ -138,7 +138,7 @@ UI = "@gameplay.UIManager"
 # Desktop bindings. Of the buttons bound to a key, the one enabled last takes it, so Escape pauses
 # in play and resumes on the pause panel.
 BOOST_KEYS = ["Space", "LeftShift", "RightShift", "PadLeftTrigger", "PadRightShoulder"]
-ATTACK_KEYS = ["F", "MouseLeft", "PadA", "PadRightTrigger"]
+ATTACK_KEYS = ["F", "MouseLeft", "PadX", "PadRightTrigger"]
 PAUSE_KEYS = ["Escape", "PadStart"]
 CONFIRM_KEYS = ["Enter", "PadA"]
 
