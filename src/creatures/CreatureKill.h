@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "gameplay/Species.h"
+#include "gameplay/HuntedKinds.h"
 #include "platform/core/Component.h"
 
 namespace CreatureKill {

@@ -12,7 +12,7 @@
 
 #include "creatures/IDamageable.h"
 #include "creatures/WaypointRoute.h"
-#include "gameplay/Species.h"
+#include "gameplay/HuntedKinds.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
