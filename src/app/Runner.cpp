@@ -121,6 +121,14 @@ private:
 
 }  // namespace
 
+int RunArguments(const std::vector<std::string>& args) {
+    try {
+        return Run(ParseCommandLine(args));
+    } catch (const UsageError& e) {
+        return Fail(e.what());
+    }
+}
+
 int Run(const RunOptions& options) {
     InstallTerminationHandler();
     RunOptions o = options;

@@ -1,10 +1,8 @@
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/AuthoringCommands.h"
-#include "app/CommandLine.h"
 #include "app/NavCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/ProgressCommand.h"
@@ -22,10 +20,5 @@ int main(int argc, char** argv) {
         return ProgressCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (!args.empty() && args[0] == "reminders")
         return RemindersCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
-    try {
-        return tidefang::Run(tidefang::ParseCommandLine(args));
-    } catch (const tidefang::UsageError& e) {
-        std::fprintf(stderr, "tidefang: %s\n", e.what());
-        return 2;
-    }
+    return tidefang::RunArguments(args);
 }

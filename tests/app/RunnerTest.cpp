@@ -31,13 +31,7 @@ Result RunArgs(std::vector<std::string> args) {
     const auto data = fs::temp_directory_path() / ("tidefang-runner-data-" + std::to_string(::getpid()));
     args.insert(args.begin(), {"--data-dir", data.string()});
     testing::internal::CaptureStderr();
-    int code = 0;
-    try {
-        code = tidefang::Run(tidefang::ParseCommandLine(args));
-    } catch (const tidefang::UsageError& e) {
-        std::fprintf(stderr, "tidefang: %s\n", e.what());
-        code = 2;
-    }
+    const int code = tidefang::RunArguments(args);
     fs::remove_all(data);
     return {code, testing::internal::GetCapturedStderr()};
 }

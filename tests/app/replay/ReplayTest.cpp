@@ -24,13 +24,7 @@ struct Result {
 
 Result RunArgs(const std::vector<std::string>& args) {
     testing::internal::CaptureStderr();
-    int code = 0;
-    try {
-        code = tidefang::Run(tidefang::ParseCommandLine(args));
-    } catch (const tidefang::UsageError& e) {
-        std::fprintf(stderr, "tidefang: %s\n", e.what());
-        code = 2;
-    }
+    const int code = tidefang::RunArguments(args);
     return {code, testing::internal::GetCapturedStderr()};
 }
 
