@@ -152,6 +152,7 @@ int Run(const RunOptions& options) {
         }
     }
     const bool windowed = !o.headless;
+    const std::filesystem::path dataDir = o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
 
     // Outputs are only looked at here; they are written when the run has something to write.
     for (const auto& [option, file] :
@@ -259,7 +260,6 @@ int Run(const RunOptions& options) {
         if (o.windowHeight) render.height = *o.windowHeight;
         if (!o.glApi.empty()) render.api = o.glApi;
         if (windowed && !replay) {
-            const auto dataDir = o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
             if (const auto placement = LoadWindowPlacement(dataDir)) {
                 render.x = placement->x;
                 render.y = placement->y;
@@ -325,7 +325,7 @@ int Run(const RunOptions& options) {
                 tf::Prefs::SetInt(key, value.get<long long>());
         }
     } else {
-        tf::Prefs::Open(o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir));
+        tf::Prefs::Open(dataDir);
     }
     std::optional<Recorder> recorder;
     if (!o.record.empty()) {
@@ -358,7 +358,7 @@ int Run(const RunOptions& options) {
         if (std::string error; !recorder->Finish(error)) failures.push_back("--record: " + error);
     if (renderSystem && windowed && !replay)
         if (const auto placement = renderSystem->Placement())
-            SaveWindowPlacement(o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir), *placement);
+            SaveWindowPlacement(dataDir, *placement);
     if (!o.dump.empty()) {
         if (std::string error; !tf::WriteWholeFile(o.dump, tf::DumpJson(tf::DumpState(runtime), 2) + '\n', error))
             failures.push_back("--dump: " + error);
