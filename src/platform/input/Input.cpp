@@ -4,6 +4,8 @@
 #include <array>
 #include <map>
 
+#include "platform/input/InputCodec.h"
+
 namespace tf {
 
 namespace {
@@ -76,10 +78,9 @@ void Input::QueueMouseDelta(Vec2 delta) { Queue({Kind::MouseDelta, 0, delta, {},
 void Input::QueueFocus(bool focused) { Queue({Kind::Focus, focused ? 1 : 0, {}, {}, 0}); }
 
 namespace {
+// The queue keeps the codec's limits, so that a recording holds only what its replay reads.
 void Enqueue(Event e) {
-    if (e.kind == Kind::Axis) e.value = std::clamp(e.value, -1.0f, 1.0f);
-    if ((e.kind == Kind::KeyDown || e.kind == Kind::KeyUp) && (e.code <= 0 || e.code >= KeyCount)) return;
-    S().queue.push_back(std::move(e));
+    if (FitInputLimits(e)) S().queue.push_back(std::move(e));
 }
 }  // namespace
 
