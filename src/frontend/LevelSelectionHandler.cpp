@@ -29,9 +29,7 @@ void LevelSelectionHandler::UnlockLevels() {
 }
 
 void LevelSelectionHandler::AddListeners() {
-    SelectionButtons::AddListeners(levelButtons, [self = tf::Ref<LevelSelectionHandler>(this)](int i) {
-        if (self) self->SelectLevel(i);
-    });
+    SelectionButtons::AddListeners(*this, levelButtons, [this](int i) { SelectLevel(i); });
 }
 
 void LevelSelectionHandler::SelectLevel(int index) {

@@ -30,9 +30,7 @@ void ModeSelectionHandler::UnlockModes() {
 }
 
 void ModeSelectionHandler::AddListeners() {
-    SelectionButtons::AddListeners(modesButton, [self = tf::Ref<ModeSelectionHandler>(this)](int i) {
-        if (self) self->SelectMode(i);
-    });
+    SelectionButtons::AddListeners(*this, modesButton, [this](int i) { SelectMode(i); });
 }
 
 void ModeSelectionHandler::SelectMode(int index) {

@@ -35,13 +35,16 @@ public:
     SceneEvent onClick;
     std::vector<Key> keys;
 
-    /// Adds a click listener; returns its id for RemoveListener. Listeners run in the order added,
-    /// before the scene bindings.
-    int AddListener(std::function<void()> listener);
+    /// Adds a click listener that belongs to `owner` (the component whose state it touches): it
+    /// runs only while the owner exists and is dropped once the owner is destroyed, as a delayed
+    /// call is. Returns its id for RemoveListener; 0, with a warning, when the owner is already
+    /// destroyed. Listeners run in the order added, before the scene bindings.
+    int AddListener(const Component& owner, std::function<void()> listener);
     /// False when no listener has this id. Safe from inside a listener.
     bool RemoveListener(int id);
     void RemoveAllListeners();
-    int ListenerCount() const { return static_cast<int>(m_Listeners.size()); }
+    /// Listeners whose owners still exist.
+    int ListenerCount() const;
 
     bool IsInteractable() const { return interactable; }
     void SetInteractable(bool value);
@@ -71,6 +74,7 @@ private:
 
     struct Listener {
         int id;
+        Ref<const Component> owner;
         std::function<void()> fn;
     };
     std::vector<Listener> m_Listeners;

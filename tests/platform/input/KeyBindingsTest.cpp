@@ -22,11 +22,12 @@ protected:
                               Box("resume", "panel", 300, 300, 200, 100, escape) + ", " +
                               Box("next", "canvas", 600, 0, 200, 100, R"(, {"type": "Button", "keys": ["Enter"], "interactable": false})")));
         // As the gameplay screens do: pausing shows the panel, resuming hides it.
-        Get<tf::Button>("pause").AddListener([this] {
+        // The fixture outlives the scene, so each listener belongs to its own button.
+        Get<tf::Button>("pause").AddListener(Get<tf::Button>("pause"), [this] {
             clicks.push_back("pause");
             Obj("panel").SetActive(true);
         });
-        Get<tf::Button>("next").AddListener([this] { clicks.push_back("next"); });
+        Get<tf::Button>("next").AddListener(Get<tf::Button>("next"), [this] { clicks.push_back("next"); });
         Frames(1);
     }
     void Press(Key key) {
@@ -42,7 +43,7 @@ TEST_F(ButtonKeys, TheKeyClicksTheActiveButtonInFront) {
     Press(Key::Escape);
     EXPECT_EQ(clicks, (std::vector<std::string>{"pause"}));
     ASSERT_TRUE(Obj("panel").ActiveInHierarchy());
-    Get<tf::Button>("resume").AddListener([this] {
+    Get<tf::Button>("resume").AddListener(Get<tf::Button>("resume"), [this] {
         clicks.push_back("resume");
         Obj("panel").SetActive(false);
     });
