@@ -2,6 +2,7 @@
 """Writes the content of game modes 1 and 2: one prefab per mode and their level intro timelines.
 
     python3 scripts/gameplay_modes.py            # rewrites the files below in the source tree
+    python3 scripts/gameplay_modes.py --out DIR  # writes them under DIR instead, in the tree's layout
 
 Outputs (checked in; edit this script, not them, and run it again):
     assets/prefabs/Mode1.json, assets/prefabs/Mode2.json
@@ -33,6 +34,7 @@ import gameplay_scene as gs  # noqa: E402
 from gameplay_scene import obj, prefab, mesh, write_json, ring, figure_eight, route_objects, shot  # noqa: E402
 
 ROOT = gs.ROOT
+OUT = ROOT  # where the outputs go (--out)
 W = gs.WATER_Y
 SURF = gs.SHARK_SURFACE
 
@@ -468,7 +470,7 @@ def test_scene():
             objects.append(o)
     objects += [instance(1), instance(2)] + gs.hud()
     doc = {"objects": objects}
-    path = os.path.join(ROOT, "tests", "gameplay", "modes", "Modes.json")
+    path = os.path.join(OUT, "tests", "gameplay", "modes", "Modes.json")
     gs_assets = gs.ASSETS
     try:
         # write_json writes under assets/; point it at the test folder for this one file.
@@ -486,4 +488,6 @@ def main():
 
 
 if __name__ == "__main__":
+    OUT = gs.parse_out(__doc__)
+    gs.ASSETS = os.path.join(OUT, "assets")
     main()

@@ -2,6 +2,7 @@
 """Writes the gameplay scene, its prefabs and the level intro timelines.
 
     python3 scripts/gameplay_scene.py            # rewrites the files below in the source tree
+    python3 scripts/gameplay_scene.py --out DIR  # writes them under DIR instead, in the tree's layout
 
 Outputs (checked in; edit this script, not them, and run it again):
     assets/scenes/GamePlay.json
@@ -773,5 +774,15 @@ def main():
     write_json("scenes/GamePlay.json", {"objects": objects})
 
 
+def parse_out(doc):
+    """The --out folder (the source tree when not given); `doc` is the calling script's docstring."""
+    import argparse
+    parser = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--out", metavar="DIR", default=ROOT,
+                        help="write the files under DIR, in the source tree's layout (default: the source tree)")
+    return parser.parse_args().out
+
+
 if __name__ == "__main__":
+    ASSETS = os.path.join(parse_out(__doc__), "assets")
     main()
