@@ -1,7 +1,6 @@
 #include "platform/input/InputScript.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <fstream>
 #include <nlohmann/json.hpp>
