@@ -1,6 +1,7 @@
 tidefang_test(NAME core
   SOURCES
     platform/core/ApplicationTest.cpp
+    platform/core/FilesTest.cpp
     platform/core/LifecycleTest.cpp
     platform/core/RoutineTest.cpp
     platform/core/RunStateTest.cpp
