@@ -57,6 +57,13 @@ TEST_F(Overlay, AnInterstitialCoversTheScreenUntilItsCloseButtonIsPressed) {
     Run(0.2f);
     ad->Show();
     EXPECT_GT(Quads(), 2);
+    {
+        tf::UiDrawList list;
+        overlay->DrawOverlay(list, 800, 400);
+        const tf::UiVertex& back = list.Vertices().front();
+        EXPECT_EQ(back.w * back.h, 800.0f * 400.0f) << "the first quad covers the screen";
+        EXPECT_EQ(back.a, 1.0f) << "and nothing of the game reads through it";
+    }
     const auto buttons = tf::AdOverlay::FullScreenButtons(800, 400);
     ASSERT_GT(buttons.close.width, 0);
     EXPECT_EQ(buttons.skip.width, 0) << "an interstitial offers no skip";
