@@ -207,10 +207,18 @@ bool UiSystem::CoveredAt(const SceneObject& target) {
     if (self == elements.end()) return false;  // not on a canvas: only a modal overlay stops its keys
     const Vec2 centre = self->placement.Apply(self->rect.Center());
     SceneObject* const receiver = ReceiverFor(self->object);
-    // The topmost element that would take a touch at the centre, down to the target itself.
+    const auto within = [&](const SceneObject* o) {
+        for (; o; o = o->GetTransform().Parent() ? &o->GetTransform().Parent()->GetSceneObject() : nullptr)
+            if (o == &target) return true;
+        return false;
+    };
+    // The topmost element that would take a touch at the centre, down to the target itself. The
+    // target's own content (its label, a button of its own on a panel that is a button) is no
+    // cover: only what lies on it from elsewhere is.
     for (auto it = elements.end(); it != self + 1;) {
         --it;
         if (!TakesPointer(*it) || !it->rect.Contains(it->placement.Unapply(centre))) continue;
+        if (within(it->object)) return false;
         const SceneObject* hit = ReceiverFor(it->object);
         return !(hit && hit == receiver);
     }

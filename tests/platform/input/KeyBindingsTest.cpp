@@ -90,6 +90,7 @@ TEST_F(KeysFollowTouches, APanelsShadeBlocksTheKeysOfTheButtonsUnderIt) {
         const char* what;
         std::string over;
         bool reaches;
+        bool touchReaches = reaches;  ///< a touch at its centre
     } cases[] = {
         {"nothing over it", "", true},
         {"a full-screen shade", Box("shade", "canvas", 0, 0, 800, 600, "", shade), false},
@@ -98,7 +99,9 @@ TEST_F(KeysFollowTouches, APanelsShadeBlocksTheKeysOfTheButtonsUnderIt) {
          false},
         {"a shade that takes no touches (decoration)", Box("veil", "canvas", 0, 0, 800, 600, "", R"(, "raycastTarget": false)"), true},
         {"a box that leaves its centre free", Box("corner", "canvas", 280, 230, 60, 60), true},
-        {"its own icon", Box("icon", "play", 380, 280, 40, 40), true},
+        {"its own icon", Box("icon", "play", 80, 30, 40, 40), true},
+        {"a button of its own (a panel that is a button)", Box("inner", "play", 50, 25, 100, 50, R"(, {"type": "Button"})"), true,
+         false},
         {"a shade on a canvas drawn later",
          R"({"id": "top", "components": [{"type": "Canvas", "referenceResolution": [800, 600], "sortOrder": 5}]}, )" +
              Box("dim", "top", 0, 0, 800, 600, "", shade),
@@ -116,7 +119,7 @@ TEST_F(KeysFollowTouches, APanelsShadeBlocksTheKeysOfTheButtonsUnderIt) {
         EXPECT_EQ(plays, c.reaches ? 2 : 0) << "by keys";
         plays = 0;
         Tap(1, {400, 300});
-        EXPECT_EQ(plays, c.reaches ? 1 : 0) << "and a touch at its centre alike";
+        EXPECT_EQ(plays, c.touchReaches ? 1 : 0) << "and a touch at its centre alike";
     }
 }
 
