@@ -4,6 +4,7 @@
 
 #include "audio/AudioManager.h"
 #include "monetization/MonetizationConstants.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -177,6 +178,38 @@ TEST_F(MainMenu, WithNothingToOpenAnAddressAToastShowsIt) {
         EXPECT_EQ(desktop->ActiveToasts().size(), c.opens ? 0u : 1u);
         EXPECT_TRUE(Active("consentPanel")) << "the panel stays";
     }
+}
+
+
+TEST_F(MainMenu, UnderAFullScreenAdTheBackKeyAndEnterAreTheAdsAlone) {
+    Open("MainMenu");
+    Frames(1);
+    tf::AdOverlay overlay;  // what a run with a picture draws the shown ads with
+    auto ad = primary->CreateRewarded("r");
+    ad->Load(tf::AdRequest::Builder().Build());
+    FramesUntil([&] { return ad->IsLoaded(); });
+    ad->Show();
+    FramesUntil([&] { return primary->Shown().has_value(); });
+    const auto key = [&](tf::Key k) {
+        tf::Input::QueueKey(k, true);
+        Frames(1);
+        tf::Input::QueueKey(k, false);
+        Frames(2);
+    };
+    key(tf::Key::PadB);
+    Back();
+    EXPECT_FALSE(Active("quitPanel")) << "B and the back key went to the ad, not to the menu";
+    key(tf::Key::Enter);
+    EXPECT_EQ(Scene(), "MainMenu") << "Enter did not press Play behind the ad";
+    ASSERT_TRUE(primary->Shown()) << "nor did any key skip the reward";
+
+    FramesUntil([&] { return tf::AdOverlay::FullScreenButtons(tf::Screen::Width(), tf::Screen::Height()).close.width > 0; });
+    Back();
+    FramesUntil([&] { return !primary->Shown().has_value(); }, 10);
+    EXPECT_FALSE(primary->Shown()) << "earned: the back key pressed the ad's close button";
+    EXPECT_FALSE(Active("quitPanel")) << "and only that";
+    Back();
+    EXPECT_TRUE(Active("quitPanel")) << "with the ad gone the key is the menu's again";
 }
 
 }  // namespace
