@@ -6,6 +6,7 @@ tidefang_game_sources(frontend
   MenuBackKey.cpp
   MenuPanel.cpp
   MenuSettings.cpp
+  OpenLink.cpp
   ModeSelectionHandler.cpp
   PrivacyPolicyBase.cpp
   SelectionButtons.cpp
