@@ -128,7 +128,7 @@ TEST_F(Overlay, TheGameUnderAFullScreenAdGetsNoKeysAndTheAdsCloseButtonTakesThem
     LoadScene(CanvasScene(Box("skip", "canvas", 0, 0, 800, 600, R"(, {"type": "Button", "keys": ["Enter", "Escape"]})")));
     tf::UiSystem::Ensure();
     int skips = 0;
-    Get<tf::Button>("skip").AddListener([&] { ++skips; });
+    Get<tf::Button>("skip").AddListener(Get<tf::Button>("skip"), [&] { ++skips; });
     const auto press = [&](tf::Key key) {
         tf::Input::QueueKey(key, true);
         Frames(1);

@@ -79,7 +79,7 @@ protected:
         const std::string play = Box("play", "canvas", 300, 250, 200, 100, R"(, {"type": "Button", "keys": ["Enter", "PadA"]})");
         LoadScene(CanvasScene(play + (over.empty() ? "" : ", " + over)));
         plays = 0;
-        Get<tf::Button>("play").AddListener([this] { ++plays; });
+        Get<tf::Button>("play").AddListener(Get<tf::Button>("play"), [this] { ++plays; });
         Frames(1);
     }
     int plays = 0;
