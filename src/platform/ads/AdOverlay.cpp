@@ -96,6 +96,10 @@ AdOverlay::Buttons AdOverlay::FullScreenButtons(int width, int height) {
     return b;
 }
 
+Rect AdOverlay::BottomBannerArea(int width, int height) {
+    return SecondaryRect(SecondaryBannerPosition::BottomCenter, width, height);
+}
+
 void AdOverlay::DrawOverlay(UiDrawList& list, int width, int height) {
     if (auto primary = std::dynamic_pointer_cast<PrimaryAdSimulator>(PrimaryAdSdk::Current()))
         for (const auto& b : primary->Banners())

@@ -26,6 +26,9 @@ public:
         Rect close, skip;
     };
     static Buttons FullScreenButtons(int width, int height);
+    /// Where the game's banner (320 x 50 units at the bottom centre, either network) shows on a
+    /// screen of this size, whether or not one is up: the HUD keeps clear of it.
+    static Rect BottomBannerArea(int width, int height);
 };
 
 }  // namespace tf
