@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gameplay/UIManager.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Screen.h"
 #include "platform/core/SceneObject.h"
@@ -82,7 +83,9 @@ void KillFeedback::OnKill(Species kind) {
     ++m_Kills;
     m_ShakeLeft = shakeSeconds;
     m_ShakeFrame = tf::Time::FrameCount();
-    if (hitStopFrames > 0 && tf::Time::TimeScale() == 1.0f) {
+    // Not once the level is complete: its delay before the panel runs at the game's own pace.
+    const UIManager* ui = UIManager::Instance();
+    if (hitStopFrames > 0 && tf::Time::TimeScale() == 1.0f && !(ui && ui->isLevelCompleting)) {
         tf::Time::SetTimeScale(hitStopScale);
         m_StopLeft = hitStopFrames;
     }

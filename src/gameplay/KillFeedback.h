@@ -8,7 +8,9 @@
 //
 // The hit-stop slows the clock to `hitStopScale` for `hitStopFrames` frames, and only from a
 // running clock (time scale 1): when something else changes the time scale meanwhile (a pause,
-// the level-complete panel), that change stands and the hit-stop just ends.
+// the level-complete panel), that change stands and the hit-stop just ends. Kills after the
+// objective is met (the one that meets it included) stop nothing, so the delay before the
+// level-complete panel passes as it always does.
 //
 // The shake is an offset added to the camera after it has placed itself (this component runs
 // after the camera in the late update); the camera places itself afresh every frame, so the offset
