@@ -1,7 +1,9 @@
 # The splash with consent, the menus, mode and level selection and the loading screen.
 tidefang_game_sources(frontend
+  LevelCards.cpp
   LevelSelectionHandler.cpp
   LoadingHandler.cpp
+  LockedEntries.cpp
   MainMenuHandler.cpp
   MenuBackKey.cpp
   MenuPanel.cpp

@@ -1,0 +1,97 @@
+// What the selection screens tell a player beyond the locks: a locked entry answers a press with
+// a hint and carries its name, and each level card shows the level's best time and stars.
+
+#include <string>
+
+#include "foundation/GameData.h"
+#include "frontend/LevelCards.h"
+#include "frontend/LockedEntries.h"
+#include "gameplay/BestTimes.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Text.h"
+#include "frontend/screens/ScreensFixture.h"
+
+namespace tftest {
+namespace {
+
+using SelectionRecords = ScreensFixture;
+
+std::string TextOf(const ScreensFixture& f, const std::string& id) { return f.Get<tf::Text>(id).GetText(); }
+
+TEST_F(SelectionRecords, ALockedEntryAnswersAPressWithAHintAndAnOpenOneSelects) {
+    GameData record;
+    record.GameplayModes[0].LevelsUnlocked = 1;  // levels 1 and 2 open
+    Progress::Override_Data(record);
+    Open("LevelSelection");
+    Frames(1);
+    auto& locked = Get<LockedEntries>("logic");
+    EXPECT_FALSE(Active("lockedHint"));
+    const struct {
+        const char* press;
+        const char* hint;  // "" for none
+        int selected;
+    } cases[] = {
+        {"level2", "Clear level 2 to open", 0},
+        {"level4", "Clear level 4 to open", 0},
+        {"level1", "", 1},  // open: it selects and says nothing new
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.press);
+        Press(c.press);
+        EXPECT_EQ(Progress::Instance().CurrentMode().SelectedLevel, c.selected);
+        if (*c.hint) {
+            EXPECT_EQ(locked.ToastText(), c.hint);
+        }
+    }
+    EXPECT_EQ(locked.ToastText(), "Clear level 4 to open") << "the last hint stays for its time";
+    // The toast goes after its seconds of real time.
+    FramesUntil([&] { return !Active("lockedHint"); }, 400);
+    EXPECT_FALSE(Active("lockedHint"));
+    EXPECT_LE(static_cast<float>(tf::Time::FrameCount()) * kDt, 2.5f + 1.0f);
+}
+
+TEST_F(SelectionRecords, LockedModesShowTheirNames) {
+    Open("ModeSelection");
+    Frames(1);
+    EXPECT_EQ(TextOf(*this, "mode0LockedLabel"), "Locked") << "an open mode's locked look is left alone";
+    EXPECT_EQ(TextOf(*this, "mode1LockedLabel"), "Reef - locked");
+    EXPECT_EQ(TextOf(*this, "mode2LockedLabel"), "Abyss - locked");
+    Press("mode2");
+    EXPECT_EQ(Get<LockedEntries>("logic").ToastText(), "Abyss is not open yet");
+    EXPECT_EQ(Progress::Instance().SelectedMode, 0);
+}
+
+// Best times recorded for the chosen mode show on its cards with the stars they earned; another
+// mode's times do not.
+TEST_F(SelectionRecords, TheCardsShowTheChosenModesBestTimesAndStars) {
+    GameData record;
+    for (auto& m : record.GameplayModes) m.IsUnlocked = true, m.LevelsUnlocked = 4;
+    record.SelectedMode = 1;
+    Progress::Override_Data(record);
+    const auto thresholds = *BestTimes::Thresholds(1, 1);
+    ASSERT_TRUE(BestTimes::Record(1, 1, thresholds.threeStars - 1));  // three stars
+    ASSERT_TRUE(BestTimes::Record(1, 2, BestTimes::Thresholds(1, 2)->twoStars + 5));  // one star
+    ASSERT_TRUE(BestTimes::Record(0, 3, 5));  // another mode
+    Open("LevelSelection");
+    Frames(1);
+    const auto stars = [&](int level) {
+        std::string out;
+        for (int s = 0; s < 3; ++s) {
+            const std::string id = "level" + std::to_string(level) + "Star" + std::to_string(s);
+            if (!Active(id)) return std::string("none");
+            out += Get<tf::Image>(id).color.a > 0.9f ? '*' : '.';
+        }
+        return out;
+    };
+    EXPECT_EQ(TextOf(*this, "level1Best"), "Best " + BestTimes::Format(thresholds.threeStars - 1));
+    EXPECT_EQ(stars(1), "***");
+    EXPECT_EQ(stars(2), "*..");
+    EXPECT_EQ(TextOf(*this, "level3Best"), "");
+    EXPECT_EQ(stars(3), "...");
+    EXPECT_EQ(stars(0), "none") << "the tutorial has no stars";
+    EXPECT_EQ(TextOf(*this, "level0Best"), "");
+}
+
+}  // namespace
+}  // namespace tftest
