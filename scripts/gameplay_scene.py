@@ -540,7 +540,8 @@ def hud():
     out = [obj("hud", "HUD", comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
                                     {"type": "HudLayout", "objective": "@objectivePanel.UiTransform",
                                      "pause": "@pauseButton.UiTransform", "hint": "@padHint.UiTransform",
-                                     "boost": "@boostButton.UiTransform", "bite": "@attackButton.UiTransform", "gap": 16}])]
+                                     "boost": "@boostButton.UiTransform", "bite": "@attackButton.UiTransform", "gap": 16},
+                                    {"type": "ButtonLooks"}])]
     # Touch controls: the pad takes the whole screen under the two hold buttons.
     out.append(obj("controls", "ControlsUI", "hud", active=False, comps=[fill()]))
     out.append(obj("touchPad", "TouchPad", "controls", comps=[

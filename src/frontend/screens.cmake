@@ -1,5 +1,6 @@
 # The splash with consent, the menus, mode and level selection and the loading screen.
 tidefang_game_sources(frontend
+  ButtonLooks.cpp
   LevelCards.cpp
   LevelSelectionHandler.cpp
   LoadingHandler.cpp

@@ -1,4 +1,5 @@
 #include "app/register/GameRegistration.h"
+#include "frontend/ButtonLooks.h"
 #include "frontend/FPSCounterX.h"
 #include "frontend/LevelCards.h"
 #include "frontend/LevelSelectionHandler.h"
@@ -22,6 +23,8 @@ void RegisterFrontendComponents(tf::ComponentRegistry& registry) {
     registry.Register<ModeSelectionHandler>();
     registry.Register<LevelSelectionHandler>();
     registry.Register<LevelCards>();
+    registry.Register<ButtonLook>();
+    registry.Register<ButtonLooks>();
     registry.Register<LockedEntries>();
     registry.Register<LockedPress>();
     registry.Register<LoadingHandler>();

@@ -1,9 +1,11 @@
 // What the selection screens tell a player beyond the locks: a locked entry answers a press with
 // a hint and carries its name, and each level card shows the level's best time and stars.
 
+#include <optional>
 #include <string>
 
 #include "foundation/GameData.h"
+#include "frontend/ButtonLooks.h"
 #include "frontend/LevelCards.h"
 #include "frontend/LockedEntries.h"
 #include "gameplay/BestTimes.h"
@@ -91,6 +93,48 @@ TEST_F(SelectionRecords, TheCardsShowTheChosenModesBestTimesAndStars) {
     EXPECT_EQ(stars(3), "...");
     EXPECT_EQ(stars(0), "none") << "the tutorial has no stars";
     EXPECT_EQ(TextOf(*this, "level0Best"), "");
+}
+
+// Under the mouse a menu button brightens, held it darkens, and a locked one keeps its disabled
+// look whatever the mouse does; without a hover (touches, headless) nothing changes.
+TEST_F(SelectionRecords, MenuButtonsLightUpUnderTheMouseAndDarkenWhenHeld) {
+    Open("LevelSelection");
+    Frames(1);
+    const auto centre = [&](const std::string& id) {
+        const auto r = tf::ScreenRectOf(Object(id), float(tf::Screen::Width()), float(tf::Screen::Height()));
+        return r->Center();
+    };
+    const auto& nextLook = Get<ButtonLook>("next");
+    const auto& nextImage = Get<tf::Image>("next");
+    using S = ButtonLook::State;
+    const struct {
+        const char* step;
+        std::optional<tf::Vec2> hover;
+        bool hold;
+        S next, locked;
+    } steps[] = {
+        {"no mouse", std::nullopt, false, S::Normal, S::Disabled},
+        {"over Next", centre("next"), false, S::Hovered, S::Disabled},
+        {"held on Next", centre("next"), true, S::Pressed, S::Disabled},
+        {"over a locked card", centre("level3"), false, S::Normal, S::Disabled},
+        {"off the window", std::nullopt, false, S::Normal, S::Disabled},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        tf::Input::SetHoverPosition(s.hover);
+        if (s.hold) tf::Input::QueueTouchDown(7, *s.hover);
+        Frames(1);
+        EXPECT_EQ(nextLook.Current(), s.next);
+        EXPECT_EQ(Get<ButtonLook>("level3").Current(), s.locked);
+        const float tint = nextImage.Tint().r;
+        const float expected = s.next == S::Hovered ? 1.18f : s.next == S::Pressed ? 0.78f * 0.7f : 1.0f;
+        EXPECT_NEAR(tint, expected, 1e-4);
+        if (s.hold) {
+            tf::Input::QueueTouchUp(7, true);
+            Frames(1);
+        }
+    }
+    EXPECT_EQ(Scene(), "LevelSelection") << "the held press was cancelled, not a click";
 }
 
 }  // namespace
