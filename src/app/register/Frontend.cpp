@@ -1,5 +1,6 @@
 #include "app/register/GameRegistration.h"
 #include "frontend/ButtonLooks.h"
+#include "frontend/CanvasFit.h"
 #include "frontend/FPSCounterX.h"
 #include "frontend/LevelCards.h"
 #include "frontend/LevelSelectionHandler.h"
@@ -25,6 +26,7 @@ void RegisterFrontendComponents(tf::ComponentRegistry& registry) {
     registry.Register<LevelCards>();
     registry.Register<ButtonLook>();
     registry.Register<ButtonLooks>();
+    registry.Register<CanvasFit>();
     registry.Register<LockedEntries>();
     registry.Register<LockedPress>();
     registry.Register<LoadingHandler>();
