@@ -7,6 +7,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/hud/HudMarker.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiTransform.h"
@@ -111,10 +112,16 @@ void KillFeedback::PlacePopup() {
             scale = c->ScaleFor(w, h);
             break;
         }
-    const tf::Vec2 screen = (tf::Vec2(clip) / clip.w * 0.5f + 0.5f) * tf::Vec2(w, h);
     // Rises as it fades; anchored at the canvas's bottom left, so the offset is the position.
     const float rise = popupRise * (1 - m_PopupLeft / std::max(popupSeconds, 1e-3f));
-    ui->anchoredPosition = screen / scale + tf::Vec2(0, 40 + rise);
+    tf::Vec2 at = (tf::Vec2(clip) / clip.w * 0.5f + 0.5f) * tf::Vec2(w, h) + tf::Vec2(0, (40 + rise) * scale);
+    // Kept where the markers may go, clear of the controls and the objective.
+    if (const tf::Rect area = tf::HudMarkers::SafeArea(); area.width > 0 && area.height > 0) {
+        const tf::Vec2 half = ui->sizeDelta * scale * 0.5f;
+        const tf::Vec2 lo = glm::min(area.Min() + half, area.Center()), hi = glm::max(area.Max() - half, area.Center());
+        at = glm::clamp(at, lo, hi);
+    }
+    ui->anchoredPosition = at / scale;
     tf::Color c = popup->color;
     c.a = std::clamp(m_PopupLeft / std::max(popupSeconds, 1e-3f) * 2.0f, 0.0f, 1.0f);
     popup->color = c;

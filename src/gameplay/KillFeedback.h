@@ -1,5 +1,6 @@
 #pragma once
-// What a kill feels like: a popup at the kill ("+1", or the kind's name for a single target),
+// What a kill feels like: a popup at the kill ("+1", or the kind's name for a single target;
+// kept inside the HUD markers' safe area, so never on the controls or the objective),
 // a short shake of the play camera and a brief hit-stop. Bites that kill nothing get none of it.
 //
 // Kills are read from the kill tally (its counts rising), so the creatures and the tally stay as

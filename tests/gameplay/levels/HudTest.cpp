@@ -208,6 +208,10 @@ TEST_F(GameplayHud, KillsAreCountedAndOnlyKillsStopTheClock) {
         EXPECT_EQ(feedback.Kills(), kill);
         EXPECT_TRUE(Active("killPopup"));
         EXPECT_EQ(TextOf("killPopup"), "+1");
+        // Over the kill, yet never on the controls or the objective.
+        const tf::Rect popup = *tf::ScreenRectOf(*Find("killPopup"), 1280, 720);
+        for (const char* id : {"boostButton", "attackButton", "objectivePanel", "padHint"})
+            EXPECT_FALSE(Overlap(popup, *tf::ScreenRectOf(*Find(id), 1280, 720))) << id << " under the popup " << Show(popup);
         EXPECT_EQ(tf::Time::TimeScale(), feedback.hitStopScale);
         EXPECT_GT(glm::distance(camBefore, Find("playerCam")->GetTransform().Position()), 0.0f);
         // The hit-stop lasts its frames, then the clock runs again.
