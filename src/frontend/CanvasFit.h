@@ -1,7 +1,11 @@
 #pragma once
-// Keeps a whole menu layout on screen whatever its shape: on its canvas, matches the screen's
-// width or height, whichever is tighter against the reference resolution, so a landscape layout
-// shrinks to fit a portrait phone instead of running off its sides.
+// Keeps a whole menu layout on screen whatever its shape: on its canvas, the scale follows the
+// screen's height, as a landscape menu is authored, unless the screen is too narrow for
+// `contentWidth` canvas units across; then the scale shrinks just enough for that width to fit
+// (a portrait phone), instead of the layout running off the screen's sides. It works through the
+// canvas's matchWidthOrHeight, set every frame.
+//
+// Scene setting: "contentWidth" (canvas units; 0 for the canvas's reference width).
 
 #include "platform/core/Component.h"
 #include "platform/scene/Registry.h"
@@ -9,9 +13,12 @@
 class CanvasFit : public tf::Component {
     TF_COMPONENT(CanvasFit)
 public:
-    /// The canvas's matchWidthOrHeight for a screen of this size: 0 (width) where the width is
-    /// the tighter, 1 (height) otherwise.
-    static float MatchFor(float referenceWidth, float referenceHeight, float screenWidth, float screenHeight);
+    float contentWidth = 0;
+
+    /// The matchWidthOrHeight that gives a screen of this size the largest scale at which
+    /// `content` units across still fit, and no more than the height's scale.
+    static float MatchFor(float referenceWidth, float referenceHeight, float content, float screenWidth,
+                          float screenHeight);
 
     static void Reflect(tf::TypeBuilder<CanvasFit>& t);
 

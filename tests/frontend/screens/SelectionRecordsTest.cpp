@@ -3,6 +3,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/GameData.h"
 #include "frontend/ButtonLooks.h"
@@ -93,6 +95,41 @@ TEST_F(SelectionRecords, TheCardsShowTheChosenModesBestTimesAndStars) {
     EXPECT_EQ(stars(3), "...");
     EXPECT_EQ(stars(0), "none") << "the tutorial has no stars";
     EXPECT_EQ(TextOf(*this, "level0Best"), "");
+}
+
+// The level screen keeps every card, the hint toast and its two buttons whole on the screen, and
+// apart, from a 4:3 window to a portrait phone; on landscape screens it keeps the height's scale.
+TEST_F(SelectionRecords, TheLevelScreenFitsEveryScreenShape) {
+    const struct {
+        int width, height;
+        bool heightScale;  // the canvas scale is the height's, as authored
+    } sizes[] = {{800, 600, true}, {1280, 720, true}, {2400, 1080, true}, {1080, 2400, false}};
+    Open("LevelSelection");
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        tf::Screen::SetSize(s.width, s.height);
+        Frames(1);
+        const auto rect = [&](const std::string& id) {
+            return *tf::ScreenRectOf(Object(id), float(s.width), float(s.height));
+        };
+        std::vector<std::pair<std::string, tf::Rect>> pieces;
+        for (int k = 0; k < 5; ++k) pieces.emplace_back("level" + std::to_string(k) + "Slot", rect("level" + std::to_string(k) + "Slot"));
+        for (const char* id : {"lockedHint", "back", "next", "title"}) pieces.emplace_back(id, rect(id));
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const tf::Rect& r = pieces[i].second;
+            EXPECT_GE(r.x, -0.5f) << pieces[i].first;
+            EXPECT_LE(r.x + r.width, s.width + 0.5f) << pieces[i].first;
+            for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+                const tf::Rect& o = pieces[j].second;
+                EXPECT_FALSE(r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height && o.y < r.y + r.height)
+                    << pieces[i].first << " on " << pieces[j].first;
+            }
+        }
+        const float scale = rect("level0Slot").height / 220.0f;
+        if (s.heightScale) EXPECT_NEAR(scale, s.height / 720.0f, 1e-3);
+        else EXPECT_LT(scale, s.height / 720.0f);
+    }
+    tf::Screen::SetSize(1280, 720);
 }
 
 // Under the mouse a menu button brightens, held it darkens, and a locked one keeps its disabled
