@@ -108,6 +108,10 @@ std::optional<AdOverlay::FullScreenView> AdOverlay::FullScreenShown(int width, i
     return view;
 }
 
+Rect AdOverlay::BottomBannerArea(int width, int height) {
+    return SecondaryRect(SecondaryBannerPosition::BottomCenter, width, height);
+}
+
 void AdOverlay::DrawOverlay(UiDrawList& list, int width, int height) {
     if (auto primary = std::dynamic_pointer_cast<PrimaryAdSimulator>(PrimaryAdSdk::Current()))
         for (const auto& b : primary->Banners())

@@ -42,6 +42,10 @@ public:
         Buttons buttons;
     };
     static std::optional<FullScreenView> FullScreenShown(int width, int height);
+
+    /// Where the game's banner (320 x 50 units at the bottom centre, either network) shows on a
+    /// screen of this size, whether or not one is up: the HUD keeps clear of it.
+    static Rect BottomBannerArea(int width, int height);
 };
 
 }  // namespace tf

@@ -23,6 +23,7 @@ struct InputState {
     std::array<bool, KeyCount> held{}, down{}, up{};
     std::vector<Key> keysDown;
     Vec2 mouse{0};
+    std::optional<Vec2> hover;
     bool focused = true, focusLost = false, focusGained = false;
     CursorLockMode lock = CursorLockMode::None;
     bool cursorVisible = true;
@@ -177,6 +178,7 @@ void Input::Reset() {
     s.up.fill(false);
     s.keysDown.clear();
     s.mouse = Vec2(0);
+    s.hover.reset();
     s.focused = true;
     s.focusLost = s.focusGained = false;
     s.lock = CursorLockMode::None;
@@ -184,6 +186,9 @@ void Input::Reset() {
     s.replaying = false;
     s.recorder = nullptr;
 }
+
+std::optional<Vec2> Input::HoverPosition() { return S().lock == CursorLockMode::Locked ? std::nullopt : S().hover; }
+void Input::SetHoverPosition(std::optional<Vec2> position) { S().hover = position; }
 
 CursorLockMode Cursor::LockState() { return S().lock; }
 void Cursor::SetLockState(CursorLockMode mode) { S().lock = mode; }

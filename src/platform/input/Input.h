@@ -10,6 +10,7 @@
 // "LeftStickX", "LeftStickY", "RightStickX", "RightStickY" (-1..1, up positive).
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,6 +65,12 @@ public:
     static const std::vector<Key>& KeysDown();
     /// This frame's mouse motion in pixels (y up); backends report it only while the cursor is locked.
     static Vec2 MouseDelta();
+    /// Where the mouse rests over the window (pixels, y up); nothing without a mouse, off the
+    /// window or while the cursor is locked. For looks only (a button's hover tint): it is not one
+    /// of a run's inputs, so it is never queued, recorded or replayed, and nothing that changes
+    /// the game's state may read it.
+    static std::optional<Vec2> HoverPosition();
+    static void SetHoverPosition(std::optional<Vec2> position);
     /// The window has the keyboard focus (without a window: true unless a script takes it away).
     static bool HasFocus();
     /// True in the frame the focus went away (or came back).

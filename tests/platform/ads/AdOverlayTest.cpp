@@ -107,6 +107,24 @@ TEST_F(Overlay, BannersAreDrawnWhereTheyAreAndKeepTheirTouches) {
     EXPECT_EQ(Quads(), 0);
 }
 
+// The area the HUD keeps free is where the game's banner shows, at every size it lays out for.
+TEST_F(Overlay, TheBannerAreaIsWhereTheGamesBannerShows) {
+    auto banner = sim->CreateBanner("b", tf::AdSize::AnchoredAdaptive(320), tf::AdPosition::Bottom);
+    banner->Load(tf::AdRequest::Builder().Build());
+    Run(0.2f);
+    for (const auto& [w, h] : {std::pair{800, 600}, {1280, 720}, {2400, 1080}, {1080, 2400}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        tf::Screen::SetSize(w, h);
+        const tf::Rect a = tf::AdOverlay::BottomBannerArea(w, h);
+        EXPECT_EQ(a.y, 0);
+        EXPECT_NEAR(a.x + a.width / 2, w / 2.0f, 0.5f);
+        EXPECT_TRUE(overlay->OnPointerDown(0, {a.x + 1, a.y + 1}));
+        EXPECT_TRUE(overlay->OnPointerDown(0, {a.x + a.width - 1, a.y + a.height - 1}));
+        EXPECT_FALSE(overlay->OnPointerDown(0, {a.x + a.width / 2, a.y + a.height + 1})) << "just above it";
+        EXPECT_FALSE(overlay->OnPointerDown(0, {a.x - 1, a.y + 1})) << "just beside it";
+    }
+}
+
 TEST_F(Overlay, TheGameUnderAFullScreenAdGetsNoTouches) {
     LoadScene(CanvasScene(Box("button", "canvas", 0, 0, 800, 600, R"(, {"type": "PointerProbe"})")));
     tf::UiSystem::Ensure();
