@@ -396,8 +396,8 @@ def mode_prefab(mode):
         obj("waterBelow", "WaterBelow", "mode", [0, W, 0], active=False, comps=[
             mesh("WaterBelow", water[1], lit=False, transparent=True, doubleSided=True, waves=0.35)]),
         obj("place", "Place", "mode"),
-        # The scene's floor keeps its collider; this copy of its mesh, a hand's breadth above it,
-        # gives the mode its own ground.
+        # The scene's floor is a collider alone; this copy of its mesh, tinted to the mode and a
+        # hand's breadth above it, is the mode's ground.
         obj("ground", "Ground", "place", [0, gs.FLOOR_Y + 0.08, 0], comps=[mesh("SeaFloor", ground, texture="Sand")]),
         obj("levels", "Levels", "mode")]
     objects += (kelp_forest if mode == 1 else open_sea)(rng)

@@ -221,7 +221,8 @@ def rock(id, parent, kind, x, z, scale, yaw, sink=0.3):
 
 def reef(rng):
     """Mode 0's shared content: the sunlit reef (rim rocks, inner rocks, kelp and coral)."""
-    out = [obj("mode0", "Reef", active=False)]
+    out = [obj("mode0", "Reef", active=False),
+           obj("mode0Ground", "SeaFloor", "mode0", [0, FLOOR_Y, 0], comps=[mesh("SeaFloor", texture="Sand")])]
     # The rim: tall rocks along the invisible walls; the largest break the surface.
     n = 0
     for side in range(4):
@@ -483,8 +484,10 @@ def environment():
         obj("environment", "Environment", comps=[{"type": "EnvironmentHandler", "WaterBase": "@waterBase.Transform",
                                                   "WaterLook": look_above, "SurfaceLook": look_below}]),
         obj("arena", "Arena"),
+        # Every mode swims over this collider; each mode draws its own ground (reef() for mode 0),
+        # so none pays for a floor hidden under another.
         obj("floor", "SeaFloor", "arena", [0, FLOOR_Y, 0], comps=[
-            mesh("SeaFloor", texture="Sand"), {"type": "MeshCollider", "vertices": verts, "triangles": tris}]),
+            {"type": "MeshCollider", "vertices": verts, "triangles": tris}]),
     ] + walls
 
 
