@@ -214,6 +214,14 @@ ROCKS = {
 }
 
 
+def buoy(id, parent, pos):
+    # The collider wraps the whole mesh (float, cone and mast): the orbit camera pulls in in front
+    # of what it hits, so a buoy between it and the shark never fills the view. Upright sides that
+    # reach below the shark: a shark at the surface slides round a buoy, never under it.
+    return obj(id, "Buoy", parent, pos, comps=[
+        mesh("Buoy"), {"type": "BoxCollider", "size": [1.0, 3.4, 1.0], "center": [0, 0.07, 0]}])
+
+
 def rock(id, parent, kind, x, z, scale, yaw, sink=0.3):
     return obj(id, kind, parent, [x, ground(x, z) - sink * scale, z], [0, yaw, 0], scale,
                comps=[mesh(kind), dict(ROCKS[kind])])
@@ -259,8 +267,8 @@ def reef(rng):
     for i, (m, p, y) in enumerate([("WreckHull", (-30, 6), 30), ("WreckMast", (-26, 9), 80), ("WreckPlank", (-33, 3), 10)]):
         out.append(obj("oldWreck%d" % i, m, "mode0", [p[0], ground(*p) + 0.4, p[1]], [0, y, 0],
                        comps=[mesh(m)]))
-    out.append(obj("buoy0", "Buoy", "mode0", [-44, WATER_Y, -22], comps=[mesh("Buoy")]))
-    out.append(obj("buoy1", "Buoy", "mode0", [42, WATER_Y, -30], comps=[mesh("Buoy")]))
+    out.append(buoy("buoy0", "mode0", [-44, WATER_Y, -22]))
+    out.append(buoy("buoy1", "mode0", [42, WATER_Y, -30]))
     return out
 
 

@@ -35,6 +35,8 @@
 #include "platform/render/RenderSettings.h"
 #include "player/CameraSurfaceDetection.h"
 #include "player/EnvironmentHandler.h"
+#include "player/ThirdPersonOrbitCamBasic.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace tftest {
 namespace {
@@ -186,6 +188,58 @@ TEST_F(ModeLevel, EveryLevelOpensWithItsTargetsAndTheModesLooksOnBothSidesOfTheS
         for (const auto& w : warnings) EXPECT_EQ(w.find("timeline"), std::string::npos) << w;
         errors.clear();
         warnings.clear();
+    }
+}
+
+// Whether the segment a-b passes through a triangle of the object's mesh (world space).
+bool ThroughMesh(const tf::SceneObject& o, tf::Vec3 a, tf::Vec3 b) {
+    const auto* renderer = o.GetComponent<tf::MeshRenderer>();
+    if (!renderer || !renderer->mesh) return false;
+    const auto& v = renderer->mesh->vertices;
+    const tf::Transform& t = o.GetTransform();
+    const tf::Vec3 d = b - a;
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        const tf::Vec3 p0 = t.TransformPoint(v[i].position), e1 = t.TransformPoint(v[i + 1].position) - p0,
+                       e2 = t.TransformPoint(v[i + 2].position) - p0;
+        const tf::Vec3 h = glm::cross(d, e2);
+        const float det = glm::dot(e1, h);
+        if (std::abs(det) < 1e-9f) continue;
+        const tf::Vec3 s = a - p0;
+        const float u = glm::dot(s, h) / det;
+        const tf::Vec3 q = glm::cross(s, e1);
+        const float w = glm::dot(d, q) / det, along = glm::dot(e2, q) / det;
+        if (u >= 0 && w >= 0 && u + w <= 1 && along >= 0 && along <= 1) return true;
+    }
+    return false;
+}
+
+// The shark held just beyond a buoy with the camera looking over it: the camera comes in front of
+// the buoy instead of showing its inside.
+TEST_F(ModeLevel, TheCameraSeesTheSharkPastEveryBuoy) {
+    for (const int mode : {1, 2}) {
+        Start(mode, 1);
+        Frames(300);
+        std::vector<const tf::SceneObject*> buoys;
+        for (const tf::SceneObject* o : runtime->AllObjects())
+            if (o->Name() == "Buoy" && o->ActiveInHierarchy()) buoys.push_back(o);
+        EXPECT_FALSE(buoys.empty()) << "mode " << mode;
+        auto& cam = *Find("playerCam")->GetComponent<ThirdPersonOrbitCamBasic>();
+        tf::Transform& shark = Find("shark")->GetTransform();
+        for (const tf::SceneObject* buoy : buoys) {
+            SCOPED_TRACE(buoy->Id());
+            const tf::Vec3 at = buoy->GetTransform().Position() + tf::Vec3(0, -0.3f, 3);
+            for (int i = 0; i < 60; ++i) {
+                shark.SetPosition(at);
+                tf::Physics::SyncTransforms();
+                cam.angleH = 0;
+                cam.angleV = 0;
+                Frames(1);
+            }
+            const tf::Vec3 eye = Find("playerCam")->GetTransform().Position();
+            EXPECT_FALSE(ThroughMesh(*buoy, eye, shark.Position())) << "the buoy hides the shark";
+            EXPECT_FALSE(ThroughMesh(*buoy, eye, shark.Position() + cam.pivotOffset)) << "the buoy hides the pivot";
+        }
+        Stop();
     }
 }
 
