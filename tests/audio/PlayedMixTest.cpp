@@ -1,5 +1,5 @@
-// A played level's mix, heard through the loopback device: the bot plays the shipped gameplay
-// scene's first hunting level and the sum keeps its headroom all the way. With TIDEFANG_MIX_WAV
+// Played levels' mix, heard through the loopback device: the bot plays the shipped gameplay
+// scene's four hunting levels of mode 0 and the sum keeps its headroom all the way. With TIDEFANG_MIX_WAV
 // set, the mix is also written there as a WAV file (32-bit float stereo) to listen to.
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ void WriteWav(const char* path, const std::vector<float>& stereo) {
     out.write(reinterpret_cast<const char*>(stereo.data()), bytes);
 }
 
-TEST(PlayedMix, AHuntingLevelKeepsItsHeadroom) {
+TEST(PlayedMix, TheHuntingLevelsKeepTheirHeadroom) {
     TempDir dir;
     std::string error;
     ASSERT_TRUE(tidefang::StoreSelection(dir.Path(), 0, 1, error)) << error;
@@ -68,18 +68,18 @@ TEST(PlayedMix, AHuntingLevelKeepsItsHeadroom) {
         auto& system = runtime.AddSubsystem(std::make_unique<tf::AudioSystem>(audio));
         ASSERT_EQ(system.Engine().Device(), tf::AudioDevice::Loopback);
         tf::AdsSystem::Of(runtime);
-        runtime.LoadSceneNow(tf::Settings::AssetsDir() / "scenes" / "GamePlay.json", "GamePlay", 1);
+        runtime.LoadSceneNow(tf::Settings::AssetsDir() / "scenes" / "GamePlay.json", "GamePlay", 5);
 
         std::vector<float> mix, block(2 * kRate / kFps);
         double peak = 0;
-        for (int frame = 0; frame < 90 * kFps && bot.Clears().empty(); ++frame) {
+        for (int frame = 0; frame < 400 * kFps && bot.Clears().size() < 4; ++frame) {
             runtime.Frame();
             ASSERT_TRUE(system.Engine().Render(block));
             for (const float s : block) peak = std::max(peak, static_cast<double>(std::abs(s)));
             mix.insert(mix.end(), block.begin(), block.end());
         }
         if (const char* wav = std::getenv("TIDEFANG_MIX_WAV")) WriteWav(wav, mix);
-        EXPECT_FALSE(bot.Clears().empty()) << "the bot did not clear the level";
+        EXPECT_EQ(bot.Clears().size(), 4u) << "the bot did not clear the hunting levels";
         RecordProperty("peak", std::to_string(peak));
         std::printf("played mix: %.1f s, peak %.3f\n", static_cast<double>(mix.size()) / 2 / kRate, peak);
         EXPECT_LE(peak, tf::MasterLimiter::DefaultCeiling + 1e-6);
