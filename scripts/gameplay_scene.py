@@ -207,10 +207,11 @@ def ground(x, z):
 # Scenery --------------------------------------------------------------------------------------
 
 ROCKS = {
-    # mesh: the collider that approximates it at scale 1
-    "Rock": {"type": "SphereCollider", "radius": 0.92, "center": [0, 0.2, 0]},
-    "RockTall": {"type": "CapsuleCollider", "radius": 0.72, "height": 3.1, "center": [0, 0.45, 0]},
-    "RockFlat": {"type": "BoxCollider", "size": [2.4, 0.8, 2.2], "center": [0, 0.12, 0]},
+    # mesh: the collider that wraps it at scale 1 (fitted to the art kit's vertices), so neither the
+    # shark nor the orbit camera ends up inside the rock's picture
+    "Rock": {"type": "BoxCollider", "size": [2.09, 1.75, 2.45], "center": [-0.1, 0.27, 0.11]},
+    "RockTall": {"type": "CapsuleCollider", "radius": 1.11, "height": 3.83, "center": [0, 0.27, 0]},
+    "RockFlat": {"type": "BoxCollider", "size": [2.91, 0.79, 2.1], "center": [-0.07, 0.08, -0.11]},
 }
 
 

@@ -213,31 +213,53 @@ bool ThroughMesh(const tf::SceneObject& o, tf::Vec3 a, tf::Vec3 b) {
     return false;
 }
 
-// The shark held just beyond a buoy with the camera looking over it: the camera comes in front of
-// the buoy instead of showing its inside.
-TEST_F(ModeLevel, TheCameraSeesTheSharkPastEveryBuoy) {
+// World bounds of an object's mesh.
+std::pair<tf::Vec3, tf::Vec3> MeshBounds(const tf::SceneObject& o) {
+    tf::Vec3 lo(1e30f), hi(-1e30f);
+    for (const tf::MeshVertex& v : o.GetComponent<tf::MeshRenderer>()->mesh->vertices) {
+        const tf::Vec3 p = o.GetTransform().TransformPoint(v.position);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo, hi};
+}
+
+// The shark held just beyond a buoy or a rock, on the side toward the arena's middle, with the
+// camera looking over the prop at it: the camera comes in front of the prop instead of showing its
+// inside.
+TEST_F(ModeLevel, TheCameraSeesTheSharkPastEveryBuoyAndRock) {
+    const std::vector<std::string> props = {"Buoy", "Rock", "RockTall", "RockFlat"};
     for (const int mode : {1, 2}) {
         Start(mode, 1);
         Frames(300);
-        std::vector<const tf::SceneObject*> buoys;
+        std::vector<const tf::SceneObject*> found;
         for (const tf::SceneObject* o : runtime->AllObjects())
-            if (o->Name() == "Buoy" && o->ActiveInHierarchy()) buoys.push_back(o);
-        EXPECT_FALSE(buoys.empty()) << "mode " << mode;
+            if (std::find(props.begin(), props.end(), o->Name()) != props.end() && o->ActiveInHierarchy() &&
+                o->GetComponent<tf::MeshRenderer>())
+                found.push_back(o);
+        EXPECT_GT(found.size(), 4u) << "mode " << mode;
         auto& cam = *Find("playerCam")->GetComponent<ThirdPersonOrbitCamBasic>();
         tf::Transform& shark = Find("shark")->GetTransform();
-        for (const tf::SceneObject* buoy : buoys) {
-            SCOPED_TRACE(buoy->Id());
-            const tf::Vec3 at = buoy->GetTransform().Position() + tf::Vec3(0, -0.3f, 3);
+        for (const tf::SceneObject* prop : found) {
+            SCOPED_TRACE(prop->Id());
+            const auto [lo, hi] = MeshBounds(*prop);
+            const tf::Vec3 centre = (lo + hi) * 0.5f;
+            tf::Vec3 inward(-centre.x, 0, -centre.z);
+            inward = glm::length(inward) > 1 ? glm::normalize(inward) : tf::Vec3(0, 0, 1);
+            const float reach = 0.5f * std::max(hi.x - lo.x, hi.z - lo.z) + 2.5f;
+            const float y = prop->Name() == "Buoy" ? prop->GetTransform().Position().y - 0.3f
+                                                   : 0.5f * (std::max(lo.y, -14.0f) + std::min(hi.y, -1.5f));
+            const tf::Vec3 at = tf::Vec3(centre.x, y, centre.z) + inward * reach;
             for (int i = 0; i < 60; ++i) {
                 shark.SetPosition(at);
                 tf::Physics::SyncTransforms();
-                cam.angleH = 0;
+                cam.angleH = glm::degrees(std::atan2(inward.x, inward.z));
                 cam.angleV = 0;
                 Frames(1);
             }
             const tf::Vec3 eye = Find("playerCam")->GetTransform().Position();
-            EXPECT_FALSE(ThroughMesh(*buoy, eye, shark.Position())) << "the buoy hides the shark";
-            EXPECT_FALSE(ThroughMesh(*buoy, eye, shark.Position() + cam.pivotOffset)) << "the buoy hides the pivot";
+            EXPECT_FALSE(ThroughMesh(*prop, eye, shark.Position())) << "the prop hides the shark";
+            EXPECT_FALSE(ThroughMesh(*prop, eye, shark.Position() + cam.pivotOffset)) << "the prop hides the pivot";
         }
         Stop();
     }
