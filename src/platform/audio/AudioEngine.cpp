@@ -300,7 +300,11 @@ std::string OpenDefault(AudioCore& core, const std::string& name) {
     // OpenAL's own output: its limiter keeps the sum from clipping, though without our headroom.
     core.alDevice = alcOpenDevice(name.empty() ? nullptr : name.c_str());
     if (!core.alDevice) return name.empty() ? "no default output" : "no output named '" + name + "'";
+#ifdef ALC_OUTPUT_LIMITER_SOFT
     const ALCint attrs[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+#else
+    const ALCint attrs[] = {0};
+#endif
     core.context = alcCreateContext(core.alDevice, attrs);
     if (!core.context) return "cannot create a context on the output";
     core.device = AudioDevice::Default;
