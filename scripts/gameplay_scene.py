@@ -208,11 +208,20 @@ def ground(x, z):
 # Scenery --------------------------------------------------------------------------------------
 
 ROCKS = {
-    # mesh: the collider that approximates it at scale 1
-    "Rock": {"type": "SphereCollider", "radius": 0.92, "center": [0, 0.2, 0]},
-    "RockTall": {"type": "CapsuleCollider", "radius": 0.72, "height": 3.1, "center": [0, 0.45, 0]},
-    "RockFlat": {"type": "BoxCollider", "size": [2.4, 0.8, 2.2], "center": [0, 0.12, 0]},
+    # mesh: the collider that wraps it at scale 1 (fitted to the art kit's vertices), so neither the
+    # shark nor the orbit camera ends up inside the rock's picture
+    "Rock": {"type": "BoxCollider", "size": [2.09, 1.75, 2.45], "center": [-0.1, 0.27, 0.11]},
+    "RockTall": {"type": "CapsuleCollider", "radius": 1.11, "height": 3.83, "center": [0, 0.27, 0]},
+    "RockFlat": {"type": "BoxCollider", "size": [2.91, 0.79, 2.1], "center": [-0.07, 0.08, -0.11]},
 }
+
+
+def buoy(id, parent, pos):
+    # The collider wraps the whole mesh (float, cone and mast): the orbit camera pulls in in front
+    # of what it hits, so a buoy between it and the shark never fills the view. Upright sides that
+    # reach below the shark: a shark at the surface slides round a buoy, never under it.
+    return obj(id, "Buoy", parent, pos, comps=[
+        mesh("Buoy"), {"type": "BoxCollider", "size": [1.0, 3.4, 1.0], "center": [0, 0.07, 0]}])
 
 
 def rock(id, parent, kind, x, z, scale, yaw, sink=0.3):
@@ -222,7 +231,8 @@ def rock(id, parent, kind, x, z, scale, yaw, sink=0.3):
 
 def reef(rng):
     """Mode 0's shared content: the sunlit reef (rim rocks, inner rocks, kelp and coral)."""
-    out = [obj("mode0", "Reef", active=False)]
+    out = [obj("mode0", "Reef", active=False),
+           obj("mode0Ground", "SeaFloor", "mode0", [0, FLOOR_Y, 0], comps=[mesh("SeaFloor", texture="Sand")])]
     # The rim: tall rocks along the invisible walls; the largest break the surface.
     n = 0
     for side in range(4):
@@ -259,8 +269,8 @@ def reef(rng):
     for i, (m, p, y) in enumerate([("WreckHull", (-30, 6), 30), ("WreckMast", (-26, 9), 80), ("WreckPlank", (-33, 3), 10)]):
         out.append(obj("oldWreck%d" % i, m, "mode0", [p[0], ground(*p) + 0.4, p[1]], [0, y, 0],
                        comps=[mesh(m)]))
-    out.append(obj("buoy0", "Buoy", "mode0", [-44, WATER_Y, -22], comps=[mesh("Buoy")]))
-    out.append(obj("buoy1", "Buoy", "mode0", [42, WATER_Y, -30], comps=[mesh("Buoy")]))
+    out.append(buoy("buoy0", "mode0", [-44, WATER_Y, -22]))
+    out.append(buoy("buoy1", "mode0", [42, WATER_Y, -30]))
     return out
 
 
@@ -484,8 +494,10 @@ def environment():
         obj("environment", "Environment", comps=[{"type": "EnvironmentHandler", "WaterBase": "@waterBase.Transform",
                                                   "WaterLook": look_above, "SurfaceLook": look_below}]),
         obj("arena", "Arena"),
+        # Every mode swims over this collider; each mode draws its own ground (reef() for mode 0),
+        # so none pays for a floor hidden under another.
         obj("floor", "SeaFloor", "arena", [0, FLOOR_Y, 0], comps=[
-            mesh("SeaFloor", texture="Sand"), {"type": "MeshCollider", "vertices": verts, "triangles": tris}]),
+            {"type": "MeshCollider", "vertices": verts, "triangles": tris}]),
     ] + walls
 
 

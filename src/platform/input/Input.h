@@ -44,6 +44,11 @@ struct QueuedInput {
 
 class Input {
 public:
+    /// Touches a frame holds at most (a phone reports ten fingers). A finger that lands while
+    /// this many are listed, ended ones of this frame included, is ignored with one warning, so
+    /// every lookup by finger stays within a handful.
+    static constexpr int MaximumTouches = 10;
+
     static int TouchCount();
     /// The touch at list position `index` (0..TouchCount()-1); not a finger id.
     static const Touch& GetTouch(int index);
