@@ -2,11 +2,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 #include "app/Autoplay.h"
 #include "app/HeadlessRun.h"
 #include "app/Recording.h"
-#include "app/Runner.h"
 #include "app/ToolArgs.h"
 #include "app/WindowState.h"
 #include "foundation/DataEncryption.h"

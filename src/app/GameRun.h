@@ -40,6 +40,7 @@ public:
     /// Writes the outputs once, shuts the runtime down and returns the exit code (0, or 1 when an
     /// output was not written or the headless bot gave up). Later calls return the same code.
     int Finish();
+    /// The run's runtime, from Start() until Finish().
     tf::Runtime& Runtime();
 
 private:
