@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/ads/AdSimConfig.h"
+#include "platform/core/Subsystem.h"
 
 namespace tf {
 class Runtime;
-class Subsystem;
 }  // namespace tf
 
 namespace tidefang {
