@@ -292,13 +292,15 @@ bool GameRun::AddRendering(std::string& error) {
     tf::ShowParticlesAsBillboards();
     tf::ShowDebugLines();
     m_Runtime->AddSubsystem(std::move(system));
-    m_AdOverlay = std::make_unique<tf::AdOverlay>();
-    m_ToastOverlay = std::make_unique<tf::ToastOverlay>();
     m_Captures = std::make_unique<CaptureWatch>(o.captures);
     return true;
 }
 
 void GameRun::AddSubsystems() {
+    // Shown ads take the touches while they are up whether or not a picture is drawn, so that a
+    // run plays the same with and without captures.
+    m_AdOverlay = std::make_unique<tf::AdOverlay>();
+    m_ToastOverlay = std::make_unique<tf::ToastOverlay>();
     if (m_Inputs->script) m_Runtime->AddSubsystem(std::move(m_Inputs->script));
     if (m_Plan.replay) m_Runtime->AddSubsystem(std::make_unique<ReplayPlayer>(m_Plan.replay));
     if (m_Plan.bot) m_Bot = &m_Runtime->AddSubsystem(std::make_unique<Autoplay>(*m_Plan.bot));

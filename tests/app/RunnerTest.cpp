@@ -376,6 +376,31 @@ TEST_F(Runner, TheScreenIsTheWindowSizeWhetherOrNotARunIsCaptured) {
     }
 }
 
+// A capture only looks. From the consent question through the menus to the bot clearing the
+// tutorial, with the full-screen ad that follows it (it takes the touches while it is up, drawn
+// or not), a run ends in the same state with and without one.
+TEST_F(Runner, ARunEndsTheSameWithAndWithoutACapture) {
+    const std::string ads = WriteFile(dir / "ads.json", R"({"primary": {"default": {"show": {"after": 2, "then": "close"}}},
+        "secondary": {"default": {"show": {"after": 2, "then": "close"}}}})");
+    const std::string script = WriteFile(dir / "menus.json", R"({"events": [{"frame": 60, "press": "consentAccept"},
+        {"frame": 490, "press": "play"}, {"frame": 520, "press": "mode0"}, {"frame": 540, "press": "next"},
+        {"frame": 570, "press": "level0"}, {"frame": 590, "press": "next"}]})");
+    std::string dumps[2];
+    for (int captured = 0; captured < 2; ++captured) {
+        SCOPED_TRACE(captured ? "captured" : "not captured");
+        std::vector<std::string> args = {"--headless", "--online", "--autoplay", "--frames", "2000", "--window", "160x90",
+                                         "--ads", ads, "--input", script, "--data-dir", Path("data"), "--dump", Path("dump.json")};
+        if (captured) args.insert(args.end(), {"--capture", Path("shot.png") + "@2000"});
+        const Result r = RunArgs(args);
+        GameData::Unload();
+        fs::remove_all(Path("data"));
+        ASSERT_EQ(r.code, 0) << r.err;
+        dumps[captured] = ReadAll(Path("dump.json"));
+    }
+    EXPECT_FALSE(dumps[0].empty());
+    EXPECT_TRUE(dumps[0] == dumps[1]) << "the capture changed the run";
+}
+
 // Pictures taken at events: N frames after the frame in which the event first happened, once each.
 TEST_F(Runner, CapturesAtEventsFollowTheirEvents) {
     // A press of an object that is not there logs its line in frame 7.
