@@ -16,7 +16,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/net/HttpGet.h"
+#include "platform/net/web/HttpWeb.h"
 #include "platform/notify/DesktopNotifications.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/Dump.h"
@@ -87,11 +87,8 @@ void EndRun() {
 void Frame() {
     if (!g_Run) return;
     // A fixed-step run waits for its downloads between frames, so each finishes at a fixed frame.
-    if (tf::Runtime::Exists() && tf::Runtime::Current().Deterministic())
-        if (auto* http = tf::Runtime::Current().GetSubsystem<tf::HttpSystem>(); http && http->InFlight() > 0) {
-            http->Poll();
-            if (http->InFlight() > 0) return;
-        }
+    if (tf::Runtime::Exists() && tf::Runtime::Current().Deterministic() && tf::HttpRequestsAwaitingResponse() > 0)
+        return;
     const bool more = g_Run->Step();
     tf_web_frame(static_cast<int>(tf::Time::FrameCount()));
     tf_web_persist();

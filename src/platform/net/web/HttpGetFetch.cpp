@@ -4,6 +4,7 @@
 // background phase of the first frame after the response arrived; the page holds fixed-step runs
 // back while a request is in flight (docs/web.md), so those runs still repeat exactly.
 #include "platform/net/HttpGet.h"
+#include "platform/net/web/HttpWeb.h"
 
 #include <emscripten/fetch.h>
 
@@ -16,6 +17,12 @@
 
 namespace tf {
 
+namespace {
+std::size_t g_Awaiting = 0;  // transfers sent, neither answered nor aborted
+}
+
+std::size_t HttpRequestsAwaitingResponse() { return g_Awaiting; }
+
 struct HttpGet::Transfer {
     emscripten_fetch_t* fetch = nullptr;  // null once closed
     std::size_t cap = 0;
@@ -24,8 +31,16 @@ struct HttpGet::Transfer {
     long status = 0;
     std::string body, error;
 
+    // The response (or the failure) is in; the request finishes in the next background phase.
+    void Answered() {
+        if (!finished) --g_Awaiting;
+        finished = true;
+        Close();
+    }
     // The fetch no longer reaches this transfer, and its memory is freed.
     void Close() {
+        if (!finished) --g_Awaiting;  // aborted
+        finished = true;
         if (!fetch) return;
         emscripten_fetch_t* f = fetch;
         fetch = nullptr;
@@ -59,8 +74,7 @@ void OnSuccess(emscripten_fetch_t* fetch) {
     } else {
         t->body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
     }
-    t->finished = true;
-    t->Close();
+    t->Answered();
 }
 
 void OnError(emscripten_fetch_t* fetch) {
@@ -76,8 +90,7 @@ void OnError(emscripten_fetch_t* fetch) {
         // An error status is still a response, with its body, as on the desktop.
         t->body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
     }
-    t->finished = true;
-    t->Close();
+    t->Answered();
 }
 
 void OnProgress(emscripten_fetch_t* fetch) {
@@ -86,8 +99,7 @@ void OnProgress(emscripten_fetch_t* fetch) {
     // The announced or the received size over the cap ends the transfer at once.
     if (fetch->totalBytes > t->cap || fetch->dataOffset + fetch->numBytes > t->cap) {
         t->tooLarge = true;
-        t->finished = true;
-        t->Close();
+        t->Answered();
     }
 }
 
@@ -146,8 +158,17 @@ void HttpSystem::Start(HttpGet& request) {
     attr.onerror = OnError;
     attr.onprogress = OnProgress;
     attr.userData = transfer.get();
-    transfer->fetch = emscripten_fetch(&attr, request.m_Url.c_str());
-    if (!transfer->fetch && !transfer->finished) {
+    ++g_Awaiting;
+    emscripten_fetch_t* fetch = emscripten_fetch(&attr, request.m_Url.c_str());
+    if (transfer->finished && fetch) {
+        // Answered at once (a refused address): nothing stays open.
+        fetch->userData = nullptr;
+        emscripten_fetch_close(fetch);
+    } else {
+        transfer->fetch = fetch;
+    }
+    if (!fetch && !transfer->finished) {
+        transfer->Close();
         request.Finish(0, "the browser refused the transfer");
         return;
     }
