@@ -24,7 +24,7 @@ set_target_properties(tidefang PROPERTIES EXCLUDE_FROM_ALL ON)
 
 set(TIDEFANG_WEB_PAGE "${CMAKE_BINARY_DIR}/page")
 set(TIDEFANG_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
-add_executable(tidefang_web src/web/WebMain.cpp src/web/WebRun.cpp src/web/WebArguments.cpp)
+add_executable(tidefang_web src/web/WebMain.cpp src/web/WebArguments.cpp)
 target_link_libraries(tidefang_web PRIVATE tidefang_app)
 target_include_directories(tidefang_web PRIVATE src)
 tidefang_warnings(tidefang_web)

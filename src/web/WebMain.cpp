@@ -11,6 +11,8 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/GameRun.h"
+#include "app/RunPlan.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -21,13 +23,10 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/Dump.h"
 #include "web/WebArguments.h"
-#include "web/WebRun.h"
 
 namespace {
 
-using tidefang::web::WebRun;
-
-std::unique_ptr<WebRun> g_Run;
+std::unique_ptr<tidefang::GameRun> g_Run;
 int g_LogSink = 0;
 double g_NextReminderCheck = 0;
 
@@ -142,8 +141,24 @@ int main() {
         return 0;
     }
     options.headless = false;
+    options.glApi = "gles";  // WebGL 2
     options.dataDir = tidefang::web::kDataDir;
     options.assetsDir = tidefang::web::kAssetsDir;
+    tidefang::RunPlan plan;
+    try {
+        plan = tidefang::MakeRunPlan(options);
+    } catch (const tidefang::UsageError& e) {
+        Fail(e.what());
+        return 0;
+    }
+    if (plan.bot && options.dt) {
+        // A fixed step runs the bot at the headless pace (intros skipped, a level given up after
+        // 300 s, the run over when the mode is through), so its frames match the desktop's.
+        plan.bot->skipIntros = true;
+        plan.bot->giveUpSeconds = 300;
+        plan.bot->panelFrames = 6;
+        plan.stopWhenBotDone = true;
+    }
     if (logToConsole) {
         g_LogSink = tf::Log::AddSink([](const tf::LogRecord& r) {
             tf::Json line{{"frame", r.frame}, {"level", tf::ToString(r.level)}, {"message", r.message}};
@@ -152,7 +167,7 @@ int main() {
         });
     }
     std::string error;
-    g_Run = WebRun::Start(options, error);
+    g_Run = tidefang::GameRun::Start(plan, error);
     if (!g_Run) {
         Fail(error);
         return 0;
