@@ -6,6 +6,7 @@
 #include "platform/net/HttpGet.h"
 #include "platform/net/web/HttpWeb.h"
 
+#include <emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -19,13 +20,21 @@ namespace tf {
 
 namespace {
 std::size_t g_Awaiting = 0;  // transfers sent, neither answered nor aborted
-}
+
+// Aborting the request fires no error or load event, only its state change (done).
+EM_JS(void, tf_web_abort_fetch, (unsigned id), {
+    var xhr = Fetch.xhrs[id - 1];
+    if (xhr) xhr.abort();
+});
+}  // namespace
 
 std::size_t HttpRequestsAwaitingResponse() { return g_Awaiting; }
 
 struct HttpGet::Transfer {
     emscripten_fetch_t* fetch = nullptr;  // null once closed
     std::size_t cap = 0;
+    double sentAt = 0;  // emscripten_get_now(), milliseconds
+    unsigned long timeoutMs = 0;
     bool finished = false;
     bool tooLarge = false;
     long status = 0;
@@ -37,7 +46,9 @@ struct HttpGet::Transfer {
         finished = true;
         Close();
     }
-    // The fetch no longer reaches this transfer, and its memory is freed.
+    // The fetch no longer reaches this transfer, and its memory is freed. One in flight is
+    // aborted first: emscripten's close frees the record but leaves the request running, and its
+    // late answer would be written into freed memory.
     void Close() {
         if (!finished) --g_Awaiting;  // aborted
         finished = true;
@@ -45,6 +56,7 @@ struct HttpGet::Transfer {
         emscripten_fetch_t* f = fetch;
         fetch = nullptr;
         f->userData = nullptr;
+        if (f->readyState != 4) tf_web_abort_fetch(f->id);
         emscripten_fetch_close(f);
     }
 };
@@ -82,8 +94,12 @@ void OnError(emscripten_fetch_t* fetch) {
     if (!t) return;
     t->status = fetch->status;
     if (fetch->status == 0) {
-        // No response: refused, unreachable, blocked by the browser's cross-origin rules or timed out.
-        t->error = fetch->statusText[0] ? fetch->statusText : "no response (network error or timeout)";
+        // No response. The browser does not say why (its status text is not set then), so the
+        // timeout is told by the clock.
+        const double elapsed = emscripten_get_now() - t->sentAt;
+        t->error = elapsed + 50 >= static_cast<double>(t->timeoutMs)
+                       ? "timed out after " + std::to_string(t->timeoutMs) + " ms"
+                       : "no response (the address is unreachable, or the browser's cross-origin rules refused it)";
     } else if (fetch->numBytes > t->cap) {
         t->tooLarge = true;
     } else {
@@ -154,6 +170,8 @@ void HttpSystem::Start(HttpGet& request) {
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
     // One bound for the whole transfer: a browser has no separate connect timeout.
     attr.timeoutMSecs = static_cast<unsigned long>(std::max(request.m_Options.timeoutMs, 1L));
+    transfer->timeoutMs = attr.timeoutMSecs;
+    transfer->sentAt = emscripten_get_now();
     attr.onsuccess = OnSuccess;
     attr.onerror = OnError;
     attr.onprogress = OnProgress;
