@@ -159,8 +159,6 @@ HttpSystem& HttpSystem::Of(Runtime& runtime) {
     return runtime.AddSubsystem(std::make_unique<HttpSystem>(runtime.Deterministic()));
 }
 
-std::size_t HttpSystem::WriteBody(char*, std::size_t, std::size_t, void*) { return 0; }  // the browser buffers
-
 void HttpSystem::Start(HttpGet& request) {
     auto transfer = std::make_unique<HttpGet::Transfer>();
     transfer->cap = request.m_Options.maxBodyBytes;
