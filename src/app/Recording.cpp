@@ -102,7 +102,7 @@ void CheckRun(const Json& run) {
 
 Recording LoadRecording(const std::filesystem::path& file) {
     std::string text, error;
-    if (!tf::ReadWholeFile(file, text, error)) throw UsageError("--replay: " + file.string() + " " + error);
+    if (!tf::ReadWholeFile(file, text, error, std::size_t{256} << 20)) throw UsageError("--replay: " + file.string() + " " + error);
     Recording recording;
     size_t start = 0;
     long line = 0;

@@ -43,7 +43,7 @@ struct RuntimeOptions {
     /// (reads, downloads, real time) is fixed by the frames as in the other deterministic modes, so
     /// a recording of the durations reproduces the run.
     bool deterministicOnWallClock = false;
-    /// Physics step in seconds; 0 reads the "application.physicsStep" setting.
+    /// Physics step in seconds (Time::IsValidFixedDeltaTime); 0 reads the "application.physicsStep" setting.
     float physicsStep = 0;
 };
 
@@ -247,6 +247,7 @@ private:
     std::chrono::steady_clock::time_point m_StartClock, m_LastFrameClock;
     std::uint64_t m_EnableSeq = 0, m_CallSeq = 0;
     double m_PhysicsAccumulator = 0;
+    bool m_DroppingTime = false;  // the last frame dropped game time (one warning per stretch)
     struct PendingLoad {
         std::string name;
         int index = -1;

@@ -6,6 +6,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tf {
 
@@ -101,12 +102,14 @@ void Button::ClickForKeys() {
     k.run = run;
     k.frame = Time::FrameCount();
     // Choose first, click after: a click may enable, disable or destroy buttons.
+    // A button that a touch could not reach (under a panel's shade or a full-screen ad) takes
+    // no keys either.
     std::vector<Ref<Button>> chosen;
     for (Key key : Input::KeysDown()) {
         Button* front = nullptr;
         for (Button* b : k.enabled)
             if (b->interactable && b->IsActiveAndEnabled() && std::find(b->keys.begin(), b->keys.end(), key) != b->keys.end() &&
-                (!front || b->m_EnabledSeq > front->m_EnabledSeq))
+                (!front || b->m_EnabledSeq > front->m_EnabledSeq) && UiSystem::KeysReach(b->GetSceneObject()))
                 front = b;
         if (front && std::none_of(chosen.begin(), chosen.end(), [&](const Ref<Button>& r) { return r.Get() == front; }))
             chosen.emplace_back(front);

@@ -9,7 +9,8 @@
 // `keys` (keyboard keys, mouse or gamepad buttons, "Escape", "PadStart") click the button when
 // one goes down while the button is active and interactable. When several such buttons bind the
 // key, only the one enabled last is clicked: the newest panel is the one in front (Escape
-// resumes from the pause panel rather than pausing again through the HUD under it).
+// resumes from the pause panel rather than pausing again through the HUD under it). Keys follow
+// the touches' blocking: a button under a panel's shade or a full-screen ad takes none.
 
 #include <cstdint>
 #include <functional>

@@ -96,6 +96,19 @@ TEST_F(PointerRouting, TwoFingersOnTwoElements) {
     EXPECT_EQ(Get<PointerProbe>("left").events, (Events{"down 1", "up 1", "click 1"}));
 }
 
+TEST_F(PointerRouting, FingersBeyondTheInputsBoundNeverReachTheCanvas) {
+    LoadScene(CanvasScene(Box("pad", "canvas", 0, 0, 200, 200, kProbe)));
+    for (int id = 0; id < 12; ++id) tf::Input::QueueTouchDown(id, {100, 100});
+    Frames(1);
+    for (int id = 0; id < 12; ++id) tf::Input::QueueTouchUp(id);
+    Frames(1);
+    Events expected;
+    for (int id = 0; id < tf::Input::MaximumTouches; ++id) expected.push_back("down " + std::to_string(id));
+    for (int id = 0; id < tf::Input::MaximumTouches; ++id)
+        for (const char* e : {"up ", "click "}) expected.push_back(e + std::to_string(id));
+    EXPECT_EQ(Get<PointerProbe>("pad").events, expected);
+}
+
 TEST_F(PointerRouting, ADragThatLeavesItsElementStillEndsThereWithoutAClick) {
     LoadScene(CanvasScene(Box("pad", "canvas", 0, 0, 200, 200, kProbe) + "," + Box("other", "canvas", 400, 0, 200, 200, kProbe)));
     tf::Input::QueueTouchDown(3, {100, 100});
