@@ -3,9 +3,10 @@
 // buffers, the frame's draw lists and the offscreen target. Needs a current GL 3.3 core (or
 // GLES 3.0) context for its whole life.
 //
-// A frame: for each enabled camera in depth order, clear as the camera says (the procedural sky,
-// a colour, depth only or nothing), draw opaque batches (one instanced call per mesh and
-// material), then transparent batches far to near, then the frame's lines and billboards
+// A frame: for each enabled camera in depth order, clear as the camera says (a colour, depth only
+// or nothing), draw opaque batches nearest first (one instanced call per mesh and material), the
+// procedural sky where they left the far plane, the frame's lines, transparent batches far to
+// near, meshes with a rim once more over what covers them, and the frame's billboards
 // (Billboards, filled by game code and producers). Fog and
 // ambient light come from RenderSettings::Global(). Lists and buffers keep their capacity, so a
 // steady frame allocates nothing.
