@@ -73,14 +73,17 @@ public:
         std::vector<Attempt> attempts;
         if (o.api != "gles") attempts.push_back(gl);
         if (o.api != "gl") attempts.push_back(gles);
-        for (const auto& a : attempts) {
+        // Offscreen, the scene draws into a target of its own; a window's frames go straight into
+        // its back buffer, which then needs depth (without one they keep the offscreen target).
+        std::vector<std::pair<Attempt, int>> tries;
+        for (const auto& a : attempts)
+            for (int depth : o.headless ? std::vector<int>{0} : std::vector<int>{24, 0}) tries.push_back({a, depth});
+        for (const auto& [a, depth] : tries) {
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
             SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-            // Offscreen, the scene draws into a target of its own; a window's frames go straight
-            // into its back buffer, which then needs depth.
-            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, o.headless ? 0 : 24);
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
             const bool placed = o.x && o.y && !o.headless && OnSomeDisplay(*o.x, *o.y);
             const int x = placed ? *o.x : SDL_WINDOWPOS_CENTERED, y = placed ? *o.y : SDL_WINDOWPOS_CENTERED;
             w->window = SDL_CreateWindow(o.title.c_str(), x, y, std::max(o.width, 1),
