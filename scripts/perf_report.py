@@ -24,6 +24,10 @@ TARGETS = [
     (r"^BM_LevelFrame/(\d+)", "headless frame of a gameplay level (logic and physics)", 0.17, "< 0.17 ms (1 % of 60 Hz)"),
     (r"^BM_FishOnRoutesFrame/1000$", "headless frame with 1,000 fish on routes", 2.0, "< 2 ms"),
     (r"^BM_ShowcaseFrame1280x720", "rendered frame of the sea showcase at 1280x720 (software GL)", 1000 / 60, ">= 60 fps"),
+    (r"^BM_LevelRender/(\d+)/(\d+)", "rendered frame of a level at 2400x1080", 1000 / 60, ">= 60 fps"),
+    (r"^BM_LevelRender1280x720/(\d+)/(\d+)", "rendered frame of a level at 1280x720", 1000 / 60, ">= 60 fps"),
+    (r"^BM_LevelRenderStages/(\d+)/(\d+)", "rendered frame of level 1 at 2400x1080 with a stage left out", None, "its cost: the whole frame minus this"),
+    (r"^BM_ReadPixels2400x1080", "read-back of a 2400x1080 frame (what a capture pays before encoding)", None, ""),
     (r"^BM_ProcessStartToFirstFrame", "process start to the first rendered frame", 300.0, "< 300 ms"),
     (r"^BM_ProgressSave", "progress record save (one SQLite commit)", None, "one commit"),
     (r"^BM_ProgressDecodeAndParse", "progress record decode and parse", 1.0, "well under 1 ms"),
@@ -31,6 +35,11 @@ TARGETS = [
 ]
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+# tf::RenderStage bits, as BM_LevelRenderStages leaves them out
+STAGES = {0: "nothing (the whole frame)", 1: "the sky", 2: "opaque meshes", 4: "water", 8: "fog", 16: "transparent meshes and billboards",
+          32: "the overlays (UI, HUD, ads)"}
 
 
 def load(paths):
@@ -52,13 +61,20 @@ def load(paths):
 
 def short(name):
     """The name without Google Benchmark's run options (iterations, repeats, timing kind)."""
-    return re.sub(r"/(iterations|repeats|min_time|threads):[^/]*|/(real_time|manual_time)", "", name)
+    return re.sub(r"/(iterations|repeats|min_time|threads):[^/]*|/(real_time|manual_time|process_time)", "", name)
 
 
 def describe(name, what):
     m = re.match(r"^BM_LevelFrame/(\d+)/(\d+)/(\d+)", name)
     if m:
         what = f"headless frame of mode {m.group(1)}, level {m.group(2)}" + (", boosting and biting" if m.group(3) != "0" else "")
+    m = re.match(r"^BM_LevelRender(1280x720)?/(\d+)/(\d+)", name)
+    if m:
+        what = f"rendered frame of mode {m.group(2)}, level {m.group(3)} at {m.group(1) or '2400x1080'}"
+    m = re.match(r"^BM_LevelRenderStages/(\d+)/(\d+)", name)
+    if m:
+        left_out = STAGES.get(int(m.group(2)), "nothing")
+        what = f"mode {m.group(1)}, level 1 at 2400x1080 without {left_out}"
     return what
 
 

@@ -191,7 +191,9 @@ Vec3 Jitter(const Vec3& color, const Vec3& p, float amount, int seed) {
 
 // Sea life -----------------------------------------------------------------------------------------
 
-const Vec3 kSharkTop = Rgb(84, 104, 122), kSharkFin = Rgb(72, 90, 108), kSharkBelly = Rgb(228, 228, 220);
+// Countershaded: a dark slate back and fins over a belly that is white only underneath, so that
+// the shark reads against the bright surface from below and tail-on at water level.
+const Vec3 kSharkTop = Rgb(56, 68, 84), kSharkFin = Rgb(46, 58, 72), kSharkBelly = Rgb(228, 228, 220);
 
 Mesh Shark() {
     Builder b;
@@ -205,7 +207,8 @@ Mesh Shark() {
         {-0.2f, 0.29f, 0.36f, 0.0f},   {0.3f, 0.31f, 0.36f, 0.01f},   {0.75f, 0.26f, 0.27f, 0.05f},
         {1.05f, 0.19f, 0.19f, 0.08f},  {1.3f, 0.11f, 0.11f, 0.08f}};
     b.Lathe(body, 10, Vec3(0, 0.02f, -1.55f), Vec3(0, 0.06f, 1.52f), [](const Vec3& c, float side) {
-        const float t = Math::SmoothStep(-0.45f, 0.05f, side);
+        // Belly below a third of the way down the flank, back above (SmoothStep eases from, to, t).
+        const float t = Math::SmoothStep(0, 1, (side + 0.75f) / 0.45f);
         return Jitter(glm::mix(kSharkBelly, kSharkTop, t), c, 0.06f, 3);
     });
     // Caudal fin: a tall upper lobe and a shorter lower one.
@@ -254,7 +257,9 @@ Mesh Shark() {
             b.TwoSided(Vec3(x, y, z - 0.025f), Vec3(x, y, z + 0.025f), Vec3(x * 0.95f, y + 0.06f, z), tooth);
         }
     }
-    return b.Take();
+    Mesh mesh = b.Take();
+    mesh.rim = 0.4f;
+    return mesh;
 }
 
 struct FishLook {

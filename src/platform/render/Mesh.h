@@ -31,6 +31,9 @@ struct Mesh {
     std::vector<MeshVertex> vertices;  ///< three per triangle
     Vec3 boundsCenter{0};
     float boundsRadius = 0;
+    /// Strength of a rim of sky and sun light along the silhouette, for a mesh that must read
+    /// against dark water and a bright surface alike (the shark); 0 for none.
+    float rim = 0;
 
     void ComputeBounds();
 };

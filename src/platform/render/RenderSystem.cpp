@@ -73,12 +73,17 @@ public:
         std::vector<Attempt> attempts;
         if (o.api != "gles") attempts.push_back(gl);
         if (o.api != "gl") attempts.push_back(gles);
-        for (const auto& a : attempts) {
+        // Offscreen, the scene draws into a target of its own; a window's frames go straight into
+        // its back buffer, which then needs depth (without one they keep the offscreen target).
+        std::vector<std::pair<Attempt, int>> tries;
+        for (const auto& a : attempts)
+            for (int depth : o.headless ? std::vector<int>{0} : std::vector<int>{24, 0}) tries.push_back({a, depth});
+        for (const auto& [a, depth] : tries) {
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
             SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene draws into its own target
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
             const bool placed = o.x && o.y && !o.headless && OnSomeDisplay(*o.x, *o.y);
             const int x = placed ? *o.x : SDL_WINDOWPOS_CENTERED, y = placed ? *o.y : SDL_WINDOWPOS_CENTERED;
             w->window = SDL_CreateWindow(o.title.c_str(), x, y, std::max(o.width, 1),
@@ -173,6 +178,7 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderOptions& options,
                                          " pixels is larger than the GL can draw (at most " + std::to_string(maxW) + "x" +
                                          std::to_string(maxH) + ")");
             system->m_Renderer = std::make_unique<Renderer>();
+            if (!options.headless) system->m_Renderer->DrawIntoWindow();
             Log::Info("render: " + system->GpuName() + ", " + system->ApiVersion());
             return system;
         } catch (const std::runtime_error& e) {
@@ -277,7 +283,8 @@ void RenderSystem::OnRender() {
     int w, h;
     m_Window->DrawableSize(w, h);
     m_Renderer->RenderFrame(w, h, Time::Now());
-    for (auto& overlay : m_Overlays) overlay.paint(w, h);  // over the 3D picture, before captures
+    if (!(m_SkippedStages & RenderStage::Overlays))
+        for (auto& overlay : m_Overlays) overlay.paint(w, h);  // over the 3D picture, before captures
     m_Rendered = true;
     const long frame = Time::FrameCount();
     for (auto it = m_Options.captures.begin(); it != m_Options.captures.end();) {
@@ -294,6 +301,7 @@ void RenderSystem::OnRender() {
     if (!m_Options.headless) {
         m_Renderer->Present(w, h);
         SDL_GL_SwapWindow(m_Window->window);
+        m_Renderer->Swapped();
     }
     // Without a wait (offscreen, or no vsync) the software renderer falls behind and queues frame
     // after frame; a fence per frame lets the next one wait for the oldest. A browser paces its
@@ -337,6 +345,11 @@ void RenderSystem::ReleaseFences() const {
 void RenderSystem::OnFrameEnd() { Billboards::Clear(); }
 
 void RenderSystem::AddOverlay(RenderOverlay overlay) { m_Overlays.push_back(std::move(overlay)); }
+
+void RenderSystem::SetSkippedStages(unsigned stages) {
+    m_SkippedStages = stages;
+    m_Renderer->SetSkippedStages(stages);
+}
 
 void RenderSystem::OnShutdown() {
     m_FailedCaptures += static_cast<int>(m_Options.captures.size());

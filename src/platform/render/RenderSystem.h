@@ -70,6 +70,18 @@ struct RenderStats {
     int meshesDrawn = 0;     ///< mesh renderers drawn (after culling)
     int billboards = 0;
     int lines = 0;
+    double cullMicroseconds = 0;  ///< CPU time gathering, culling and sorting the draw lists
+};
+
+/// Parts of a frame that measurements can leave out one at a time (RenderSystem::SetSkippedStages),
+/// so that the difference to the whole frame is that part's cost.
+struct RenderStage {
+    static constexpr unsigned Sky = 1u << 0;          ///< the procedural sky
+    static constexpr unsigned Opaque = 1u << 1;       ///< opaque meshes other than water
+    static constexpr unsigned Water = 1u << 2;        ///< water surfaces (materials with waves)
+    static constexpr unsigned Fog = 1u << 3;          ///< fog in the mesh and billboard shaders
+    static constexpr unsigned Transparent = 1u << 4;  ///< transparent meshes other than water, billboards
+    static constexpr unsigned Overlays = 1u << 5;     ///< what is painted over the 3D picture (UI, HUD, ads)
 };
 
 class RenderSystem final : public Subsystem {
@@ -101,6 +113,8 @@ public:
     int FailedCaptures() const { return m_FailedCaptures; }
     /// Paints `overlay` every frame after the scene, in the order added; captures include it.
     void AddOverlay(RenderOverlay overlay);
+    /// Leaves these RenderStage bits out of every frame from now on (measurements only; 0 draws all).
+    void SetSkippedStages(unsigned stages);
 
     /// Where the window stands now; nothing for offscreen rendering.
     std::optional<WindowPlacement> Placement() const;
@@ -132,6 +146,7 @@ private:
     bool m_Rendered = false;
     int m_FailedCaptures = 0;
     std::vector<RenderOverlay> m_Overlays;
+    unsigned m_SkippedStages = 0;
     mutable std::vector<void*> m_Fences;  // GL fence per submitted frame, oldest first
 };
 

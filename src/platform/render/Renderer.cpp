@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -74,17 +75,15 @@ in vec3 v_world;
 in vec3 v_color;
 in vec2 v_uv;
 uniform vec4 u_color;
-uniform int u_lit;
-uniform int u_textured;
 uniform sampler2D u_texture;
 uniform float u_specular;
+uniform float u_rim;
 uniform vec3 u_eye;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambSky;
 uniform vec3 u_ambEquator;
 uniform vec3 u_ambGround;
-uniform int u_fog;
 uniform vec3 u_fogColor;
 uniform float u_fogDensity;
 uniform float u_time;
@@ -92,68 +91,91 @@ uniform float u_waves;
 out vec4 o_color;
 
 // The slope of the vertex shader's swell, times its height, plus short ripples that only bend the
-// light: water is shaded per pixel, so its large triangles do not show as facets.
-vec2 WaterSlope(vec2 p, float t) {
-    vec2 g = 0.5 * cos(dot(p, vec2(0.070, 0.052)) + t * 1.05) * vec2(0.070, 0.052)
-           + 0.3 * cos(dot(p, vec2(-0.11, 0.15)) + t * 1.6) * vec2(-0.11, 0.15)
-           + 0.2 * cos(dot(p, vec2(0.26, -0.19)) + t * 2.3) * vec2(0.26, -0.19);
+// light: water is shaded per pixel, so its large triangles do not show as facets. Each wave fades
+// out as its length nears the pixel's footprint (metres per pixel), as a mipmap would: waves finer
+// than a few pixels alias into streaks toward the horizon.
+float Keep(float k, float footprint) { return 1.0 - smoothstep(0.5, 1.5, footprint * k); }
+vec2 Wave(vec2 p, float t, vec2 k, float speed, float amplitude, float footprint) {
+    float a = amplitude * Keep(length(k), footprint);
+    return a > 0.0 ? a * cos(dot(p, k) + t * speed) * k : vec2(0.0);
+}
+vec2 WaterSlope(vec2 p, float t, float footprint) {
+    vec2 g = Wave(p, t, vec2(0.070, 0.052), 1.05, 0.5, footprint)
+           + Wave(p, t, vec2(-0.11, 0.15), 1.6, 0.3, footprint)
+           + Wave(p, t, vec2(0.26, -0.19), 2.3, 0.2, footprint);
     g *= u_waves;
-    g += 0.05 * cos(dot(p, vec2(0.9, 0.5)) + t * 2.7) * vec2(0.9, 0.5)
-       + 0.04 * cos(dot(p, vec2(-0.6, 1.1)) + t * 3.3) * vec2(-0.6, 1.1)
-       + 0.025 * cos(dot(p, vec2(1.7, -1.2)) + t * 4.1) * vec2(1.7, -1.2);
+    g += Wave(p, t, vec2(0.9, 0.5), 2.7, 0.05, footprint)
+       + Wave(p, t, vec2(-0.6, 1.1), 3.3, 0.04, footprint)
+       + Wave(p, t, vec2(1.7, -1.2), 4.1, 0.025, footprint);
     return g;
 }
 
 void main() {
     // Face normals from screen-space derivatives: flat shading that follows every deformation.
-    vec3 n = normalize(cross(dFdx(v_world), dFdy(v_world)));
-    vec2 slope = vec2(0.0);
-    if (u_waves > 0.0) {
-        slope = WaterSlope(v_world.xz, u_time);
-        n = normalize(vec3(-slope.x, 1.0, -slope.y));
-    }
+    vec3 dx = dFdx(v_world), dy = dFdy(v_world);
+    vec3 n = normalize(cross(dx, dy));
     vec3 toEye = u_eye - v_world;
     if (dot(n, toEye) < 0.0) n = -n;
+#if WATER
+    vec2 slope = WaterSlope(v_world.xz, u_time, max(length(dx.xz), length(dy.xz)));
+    // The side of the surface the eye is on, from the facet: a wave's slope turned away from a
+    // grazing view must not flip the normal into the water (dark streaks at the horizon).
+    n = normalize(vec3(-slope.x, 1.0, -slope.y)) * (n.y < 0.0 ? -1.0 : 1.0);
+#endif
     vec3 base = v_color * u_color.rgb;
-    if (u_textured == 1) base *= texture(u_texture, v_uv).rgb;
+#if TEXTURED
+    base *= texture(u_texture, v_uv).rgb;
+#endif
     vec3 color = base;
     float alpha = u_color.a;
+#if WATER && !LIT
     // Unlit water (its underside) shimmers where the ripples tilt it.
-    if (u_waves > 0.0 && u_lit == 0) color *= 0.82 + 0.45 * smoothstep(0.0, 0.16, length(slope));
-    if (u_lit == 1) {
-        float ndl = max(dot(n, -u_lightDir), 0.0);
-        vec3 ambient = n.y >= 0.0 ? mix(u_ambEquator, u_ambSky, n.y) : mix(u_ambEquator, u_ambGround, -n.y);
-        color = base * (ambient + u_lightColor * ndl);
-        if (u_specular > 0.0) {
-            vec3 v = normalize(toEye);
-            vec3 h = normalize(v - u_lightDir);
-            color += u_lightColor * pow(max(dot(n, h), 0.0), 48.0) * u_specular;
-            // Grazing views of water reflect more and hide more of what is beneath.
-            float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
-            color = mix(color, u_ambSky * 1.1, fresnel * 0.6);
-            alpha = mix(alpha, 1.0, fresnel);
-        }
-    }
-    if (u_fog == 1) {
-        float d = length(toEye) * u_fogDensity;
-        color = mix(u_fogColor, color, exp(-d * d));
-    }
+    color *= 0.82 + 0.45 * smoothstep(0.0, 0.16, length(slope));
+#endif
+#if LIT
+    float ndl = max(dot(n, -u_lightDir), 0.0);
+    vec3 ambient = n.y >= 0.0 ? mix(u_ambEquator, u_ambSky, n.y) : mix(u_ambEquator, u_ambGround, -n.y);
+    color = base * (ambient + u_lightColor * ndl);
+#if WATER
+    vec3 v = normalize(toEye);
+    vec3 h = normalize(v - u_lightDir);
+    color += u_lightColor * pow(max(dot(n, h), 0.0), 48.0) * u_specular;
+    // Grazing views of water reflect more and hide more of what is beneath.
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+    color = mix(color, u_ambSky * 1.1, fresnel * 0.6);
+    alpha = mix(alpha, 1.0, fresnel);
+#endif
+#if RIM
+    // A rim of sky and sun light where the surface turns away from the eye outlines the mesh.
+    float edge = 1.0 - abs(dot(n, normalize(toEye)));
+    color += u_rim * edge * edge * edge * (u_ambSky + 0.5 * u_lightColor);
+#endif
+#endif
+#if FOG
+    float d = length(toEye) * u_fogDensity;
+    color = mix(u_fogColor, color, exp(-d * d));
+#endif
     o_color = vec4(color, alpha);
 }
 )";
 
+// The sky is drawn after the opaque meshes, at the far plane, so that the depth test leaves out
+// every pixel they cover. The view ray is affine in the screen position, so the vertices
+// unproject it and the rasteriser interpolates it exactly.
 constexpr const char* kSkyVs = R"(
-out vec2 v_ndc;
+uniform mat4 u_invViewProj;
+out vec3 v_ray;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    v_ndc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    vec4 a = u_invViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = u_invViewProj * vec4(p, 1.0, 1.0);
+    v_ray = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFs = R"(
-in vec2 v_ndc;
-uniform mat4 u_invViewProj;
+in vec3 v_ray;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
@@ -176,9 +198,7 @@ float Noise(vec2 p) {
 }
 
 void main() {
-    vec4 a = u_invViewProj * vec4(v_ndc, -1.0, 1.0);
-    vec4 b = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(v_ray);
     float h = dir.y;
     vec3 color;
     if (h >= 0.0) {
@@ -257,14 +277,20 @@ void main() {
 )";
 
 enum Uniform {
-    U_ViewProj, U_Time, U_Waves, U_UvScroll, U_Color, U_Lit, U_Textured, U_Texture, U_Specular, U_Eye, U_LightDir,
+    U_ViewProj, U_Time, U_Waves, U_UvScroll, U_Color, U_Texture, U_Specular, U_Eye, U_LightDir,
     U_LightColor, U_AmbSky, U_AmbEquator, U_AmbGround, U_Fog, U_FogColor, U_FogDensity, U_InvViewProj, U_Top,
-    U_Horizon, U_Ground, U_SunSize, U_Right, U_Up, U_Count
+    U_Horizon, U_Ground, U_SunSize, U_Right, U_Up, U_Rim, U_Count
 };
 constexpr const char* kUniformNames[U_Count] = {
-    "u_viewProj", "u_time", "u_waves", "u_uvScroll", "u_color", "u_lit", "u_textured", "u_texture", "u_specular",
+    "u_viewProj", "u_time", "u_waves", "u_uvScroll", "u_color", "u_texture", "u_specular",
     "u_eye", "u_lightDir", "u_lightColor", "u_ambSky", "u_ambEquator", "u_ambGround", "u_fog", "u_fogColor",
-    "u_fogDensity", "u_invViewProj", "u_top", "u_horizon", "u_ground", "u_sunSize", "u_right", "u_up"};
+    "u_fogDensity", "u_invViewProj", "u_top", "u_horizon", "u_ground", "u_sunSize", "u_right", "u_up", "u_rim"};
+
+// Features of the mesh program's variants (preprocessor switches of one source).
+constexpr unsigned kMeshWater = 1, kMeshLit = 2, kMeshTextured = 4, kMeshFog = 8, kMeshRim = 16;
+constexpr unsigned kMeshAll = 31;
+// How much of an outlined mesh's own colour returns over the surfaces in front of it.
+constexpr float kOutlinedShowThrough = 0.45f;
 
 constexpr int kInstanceFloats = 20;  // model matrix, pose
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
@@ -274,10 +300,10 @@ bool IsEs() {
     return version && std::strstr(version, "OpenGL ES") != nullptr;
 }
 
-unsigned Compile(GLenum kind, const char* body, const char* label) {
-    const char* sources[2] = {IsEs() ? kEsHeader : kDesktopHeader, body};
+unsigned Compile(GLenum kind, const std::string& defines, const char* body, const char* label) {
+    const char* sources[3] = {IsEs() ? kEsHeader : kDesktopHeader, defines.c_str(), body};
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 2, sources, nullptr);
+    glShaderSource(shader, 3, sources, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -303,9 +329,9 @@ struct Renderer::Program {
     GLuint id = 0;
     std::array<GLint, U_Count> loc{};
 
-    Program(const char* vs, const char* fs, const char* label) {
-        const GLuint v = Compile(GL_VERTEX_SHADER, vs, label);
-        const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, label);
+    Program(const char* vs, const char* fs, const char* label, const std::string& defines = {}) {
+        const GLuint v = Compile(GL_VERTEX_SHADER, defines, vs, label);
+        const GLuint f = Compile(GL_FRAGMENT_SHADER, defines, fs, label);
         id = glCreateProgram();
         glAttachShader(id, v);
         glAttachShader(id, f);
@@ -327,7 +353,8 @@ struct Renderer::Program {
 };
 
 Renderer::Renderer() {
-    m_MeshProgram = std::make_unique<Program>(kMeshVs, kMeshFs, "mesh");
+    // Every feature on: a source that does not compile shows when the renderer opens.
+    MeshProgram(kMeshAll);
     m_SkyProgram = std::make_unique<Program>(kSkyVs, kSkyFs, "sky");
     glGenBuffers(1, &m_InstanceVbo);
     glGenVertexArrays(1, &m_EmptyVao);
@@ -353,6 +380,7 @@ Renderer::Renderer() {
     glBindVertexArray(0);
 
     m_Items.reserve(1024);
+    m_Batches.reserve(256);
     m_InstanceData.reserve(1024 * kInstanceFloats);
     m_Materials.reserve(64);
     m_Drawn.reserve(1024);
@@ -368,6 +396,18 @@ Renderer::Program* Renderer::Lazy(std::unique_ptr<Program>& slot, bool& failed, 
             failed = true;
             Log::Error(e.what());
         }
+    }
+    return slot.get();
+}
+
+Renderer::Program* Renderer::MeshProgram(unsigned features) {
+    std::unique_ptr<Program>& slot = m_MeshPrograms[features];
+    if (!slot) {
+        std::string defines;
+        for (const auto& [bit, name] : {std::pair{kMeshWater, "WATER"}, {kMeshLit, "LIT"}, {kMeshTextured, "TEXTURED"},
+                                        {kMeshFog, "FOG"}, {kMeshRim, "RIM"}})
+            defines += std::string("#define ") + name + ((features & bit) ? " 1\n" : " 0\n");
+        slot = std::make_unique<Program>(kMeshVs, kMeshFs, "mesh", defines);
     }
     return slot.get();
 }
@@ -391,7 +431,29 @@ Renderer::~Renderer() {
 
 // Resources ----------------------------------------------------------------------------------------
 
+void Renderer::DrawIntoWindow() {
+    // Only with a depth buffer of the window's own, and where the front buffer can be read back
+    // after the swap (not on GLES); otherwise frames keep the offscreen target.
+    if (IsEs()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depthBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    m_IntoWindow = glGetError() == GL_NO_ERROR && depthBits >= 16;
+    if (m_IntoWindow && m_Fbo) {
+        glDeleteFramebuffers(1, &m_Fbo);
+        const GLuint rbs[] = {m_ColorRb, m_DepthRb};
+        glDeleteRenderbuffers(2, rbs);
+        m_Fbo = m_ColorRb = m_DepthRb = 0;
+    }
+}
+
 void Renderer::EnsureTarget(int width, int height) {
+    if (m_IntoWindow) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_TargetW = width;
+        m_TargetH = height;
+        return;
+    }
     if (m_Fbo && width == m_TargetW && height == m_TargetH) return;
     if (!m_Fbo) {
         glGenFramebuffers(1, &m_Fbo);
@@ -508,7 +570,8 @@ int Renderer::MaterialIndex(const Material& m) {
 
 void Renderer::RenderFrame(int width, int height, double time) {
     EnsureTarget(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_IntoWindow ? 0 : m_Fbo);
+    m_Swapped = false;
     glViewport(0, 0, width, height);
     m_Stats = {};
     m_Drawn.clear();
@@ -538,8 +601,9 @@ void Renderer::DrawCamera(const Camera& camera, int width, int height, double ti
     glDepthMask(GL_TRUE);
     switch (camera.clearMode) {
     case CameraClearMode::Sky:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        DrawSky(glm::inverse(viewProj), lightDir);
+        // The sky itself comes after the opaque meshes.
+        if (m_Skipped & RenderStage::Sky) glClearColor(0, 0, 0, 1);
+        glClear((m_Skipped & RenderStage::Sky) ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
         break;
     case CameraClearMode::SolidColor:
         glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, camera.backgroundColor.a);
@@ -552,6 +616,7 @@ void Renderer::DrawCamera(const Camera& camera, int width, int height, double ti
         break;
     }
 
+    const auto cullStart = std::chrono::steady_clock::now();
     // Gather the visible renderers: frustum planes from the clip matrix (rows 4 +- 1..3).
     Vec4 planes[6];
     for (int i = 0; i < 3; ++i) {
@@ -595,6 +660,21 @@ void Renderer::DrawCamera(const Camera& camera, int width, int height, double ti
         return a.mesh < b.mesh;
     });
 
+    // Batches: runs of one material and mesh. Opaque ones go nearest first, so that the depth test
+    // spares the pixels that nearer meshes have covered; transparent ones keep far first.
+    m_Batches.clear();
+    for (size_t i = 0; i < m_Items.size();) {
+        size_t end = i + 1;
+        float nearest = m_Items[i].distance;
+        while (end < m_Items.size() && m_Items[end].material == m_Items[i].material && m_Items[end].mesh == m_Items[i].mesh)
+            nearest = std::min(nearest, m_Items[end++].distance);
+        m_Batches.push_back({i, end, m_Items[i].renderer->material.transparent ? 0.0f : nearest});
+        i = end;
+    }
+    std::sort(m_Batches.begin(), m_Batches.end(), [](const Batch& a, const Batch& b) {
+        return a.nearest != b.nearest ? a.nearest < b.nearest : a.begin < b.begin;  // std::stable_sort allocates
+    });
+
     m_InstanceData.resize(m_Items.size() * kInstanceFloats);
     for (size_t i = 0; i < m_Items.size(); ++i) {
         const MeshRenderer& r = *m_Items[i].renderer;
@@ -608,6 +688,7 @@ void Renderer::DrawCamera(const Camera& camera, int width, int height, double ti
         m_Drawn.push_back(r.InstanceId());
     }
     m_Stats.meshesDrawn += static_cast<int>(m_Items.size());
+    m_Stats.cullMicroseconds += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - cullStart).count();
     glBindBuffer(GL_ARRAY_BUFFER, m_InstanceVbo);
     const size_t bytes = m_InstanceData.size() * sizeof(float);
     if (bytes > m_InstanceCapacity) {
@@ -616,9 +697,11 @@ void Renderer::DrawCamera(const Camera& camera, int width, int height, double ti
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_InstanceData.data());
 
-    DrawBatches(viewProj, eye, lightDir, time, false);
+    DrawBatches(viewProj, eye, lightDir, time, Pass::Opaque);
+    if (camera.clearMode == CameraClearMode::Sky && !(m_Skipped & RenderStage::Sky)) DrawSky(glm::inverse(viewProj), lightDir);
     DrawLines(viewProj);
-    DrawBatches(viewProj, eye, lightDir, time, true);
+    DrawBatches(viewProj, eye, lightDir, time, Pass::Transparent);
+    DrawBatches(viewProj, eye, lightDir, time, Pass::Outlined);
     DrawBillboards(view, viewProj, eye);
 }
 
@@ -635,7 +718,8 @@ void Renderer::DrawSky(const Mat4& invViewProj, const Vec3& lightDir) {
     Set(p[U_LightColor], light ? Rgb(light->color) * light->intensity : Vec3(1));
     glUniform1f(p[U_SunSize], env.sunSize);
     glUniform1f(p[U_Time], 0);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -651,30 +735,40 @@ void Renderer::BindInstanceAttributes(size_t firstInstance) {
         glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
 }
 
-void Renderer::DrawBatches(const Mat4& viewProj, const Vec3& eye, const Vec3& lightDir, double time, bool transparent) {
+void Renderer::DrawBatches(const Mat4& viewProj, const Vec3& eye, const Vec3& lightDir, double time, Pass pass) {
+    const bool transparent = pass == Pass::Transparent;
     const RenderEnvironment& env = RenderSettings::Global();
     const Light* light = Light::Main();
-    const Program& p = *m_MeshProgram;
-    glUseProgram(p.id);
-    Set(p[U_ViewProj], viewProj);
-    glUniform1f(p[U_Time], static_cast<float>(std::fmod(time, 3600.0)));
-    Set(p[U_Eye], eye);
-    Set(p[U_LightDir], lightDir);
-    Set(p[U_LightColor], light ? Rgb(light->color) * light->intensity : Vec3(0));
-    if (env.ambientMode == AmbientMode::Gradient) {
-        Set(p[U_AmbSky], env.ambientSkyColor);
-        Set(p[U_AmbEquator], env.ambientEquatorColor);
-        Set(p[U_AmbGround], env.ambientGroundColor);
-    } else {
-        // Ambient from the sky: the sky's own colours, dimmed to an ambient share.
-        Set(p[U_AmbSky], Rgb(env.skyTopColor) * 0.6f);
-        Set(p[U_AmbEquator], Rgb(env.skyHorizonColor) * 0.45f);
-        Set(p[U_AmbGround], Rgb(env.skyGroundColor) * 0.35f);
-    }
-    glUniform1i(p[U_Fog], env.fog ? 1 : 0);
-    Set(p[U_FogColor], env.fogColor);
-    glUniform1f(p[U_FogDensity], env.fogDensity);
-    glUniform1i(p[U_Texture], 0);
+    const bool fog = env.fog && !(m_Skipped & RenderStage::Fog);
+    // Each material kind has its own program, so that no pixel pays for the branches of another
+    // kind (the software renderer runs both sides of a branch); the frame's values go to each
+    // program as it is first used.
+    const Program* bound = nullptr;
+    auto use = [&](unsigned features) -> const Program& {
+        const Program& p = *MeshProgram(features);
+        if (&p == bound) return p;
+        bound = &p;
+        glUseProgram(p.id);
+        Set(p[U_ViewProj], viewProj);
+        glUniform1f(p[U_Time], static_cast<float>(std::fmod(time, 3600.0)));
+        Set(p[U_Eye], eye);
+        Set(p[U_LightDir], lightDir);
+        Set(p[U_LightColor], light ? Rgb(light->color) * light->intensity : Vec3(0));
+        if (env.ambientMode == AmbientMode::Gradient) {
+            Set(p[U_AmbSky], env.ambientSkyColor);
+            Set(p[U_AmbEquator], env.ambientEquatorColor);
+            Set(p[U_AmbGround], env.ambientGroundColor);
+        } else {
+            // Ambient from the sky: the sky's own colours, dimmed to an ambient share.
+            Set(p[U_AmbSky], Rgb(env.skyTopColor) * 0.6f);
+            Set(p[U_AmbEquator], Rgb(env.skyHorizonColor) * 0.45f);
+            Set(p[U_AmbGround], Rgb(env.skyGroundColor) * 0.35f);
+        }
+        Set(p[U_FogColor], env.fogColor);
+        glUniform1f(p[U_FogDensity], env.fogDensity);
+        glUniform1i(p[U_Texture], 0);
+        return p;
+    };
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -682,44 +776,47 @@ void Renderer::DrawBatches(const Mat4& viewProj, const Vec3& eye, const Vec3& li
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+    } else if (pass == Pass::Outlined) {
+        // Meshes with a rim again, over the transparent surfaces in front of them (the water seen
+        // from above): the depth test keeps this to their own visible pixels, where a share of
+        // their colour comes back, so that the shark shows through the surface.
+        glEnable(GL_BLEND);
+        glBlendColor(0, 0, 0, kOutlinedShowThrough);
+        glBlendFuncSeparate(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
     } else {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
     glFrontFace(GL_CW);
 
-    int boundMaterial = -1;
-    for (size_t i = 0; i < m_Items.size();) {
+    for (const Batch& batch : m_Batches) {
+        const size_t i = batch.begin, end = batch.end;
         const DrawItem& first = m_Items[i];
-        size_t end = i + 1;
-        while (end < m_Items.size() && m_Items[end].material == first.material && m_Items[end].mesh == first.mesh) ++end;
         const Material& m = m_Materials[static_cast<size_t>(first.material)];
-        if (m.transparent != transparent) {
-            i = end;
-            continue;
-        }
-        if (first.material != boundMaterial) {
-            boundMaterial = first.material;
-            glUniform4f(p[U_Color], m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform1i(p[U_Lit], m.lit ? 1 : 0);
-            glUniform1f(p[U_Waves], m.waves);
-            glUniform2f(p[U_UvScroll], m.uvScroll.x, m.uvScroll.y);
-            glUniform1f(p[U_Specular], m.waves > 0 ? 0.8f : 0.0f);
-            const unsigned tex = TextureFor(m.texture);
-            glUniform1i(p[U_Textured], tex ? 1 : 0);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, tex);
-            if (m.doubleSided)
-                glDisable(GL_CULL_FACE);
-            else
-                glEnable(GL_CULL_FACE);
-        }
+        const unsigned stage = m.waves > 0 ? RenderStage::Water : transparent ? RenderStage::Transparent : RenderStage::Opaque;
+        const float rim = first.renderer->mesh->rim;
+        if (m.transparent != transparent || (m_Skipped & stage) || (pass == Pass::Outlined && rim <= 0)) continue;
+        const unsigned tex = TextureFor(m.texture);
+        const unsigned features = (m.waves > 0 ? kMeshWater : 0u) | (m.lit ? kMeshLit : 0u) | (tex ? kMeshTextured : 0u) |
+                                  (fog ? kMeshFog : 0u) | (rim > 0 ? kMeshRim : 0u);
+        const Program& p = use(features);
+        glUniform4f(p[U_Color], m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform1f(p[U_Waves], m.waves);
+        glUniform2f(p[U_UvScroll], m.uvScroll.x, m.uvScroll.y);
+        glUniform1f(p[U_Specular], m.waves > 0 ? 0.8f : 0.0f);
+        glUniform1f(p[U_Rim], rim);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        if (m.doubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
         glBindVertexArray(first.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, m_InstanceVbo);
         BindInstanceAttributes(i);
         glDrawArraysInstanced(GL_TRIANGLES, 0, first.mesh->vertexCount, static_cast<GLsizei>(end - i));
         ++m_Stats.drawCalls;
-        i = end;
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -762,7 +859,7 @@ void Renderer::PackBillboards() {
 }
 
 void Renderer::DrawBillboards(const Mat4& view, const Mat4& viewProj, const Vec3& eye) {
-    if (m_BillboardData.empty()) return;
+    if (m_BillboardData.empty() || (m_Skipped & RenderStage::Transparent)) return;
     const Program* program = Lazy(m_BillboardProgram, m_BillboardProgramFailed, kBillboardVs, kBillboardFs, "billboards");
     if (!program) return;
     const size_t count = m_BillboardData.size() / 8;
@@ -781,7 +878,7 @@ void Renderer::DrawBillboards(const Mat4& view, const Mat4& viewProj, const Vec3
     Set(p[U_Up], Vec3(view[0][1], view[1][1], view[2][1]));
     Set(p[U_Eye], eye);
     const RenderEnvironment& env = RenderSettings::Global();
-    glUniform1i(p[U_Fog], env.fog ? 1 : 0);
+    glUniform1i(p[U_Fog], env.fog && !(m_Skipped & RenderStage::Fog) ? 1 : 0);
     Set(p[U_FogColor], env.fogColor);
     glUniform1f(p[U_FogDensity], env.fogDensity);
     glEnable(GL_DEPTH_TEST);
@@ -801,6 +898,7 @@ void Renderer::DrawBillboards(const Mat4& view, const Mat4& viewProj, const Vec3
 // Read-back ----------------------------------------------------------------------------------------
 
 void Renderer::Present(int width, int height) {
+    if (m_IntoWindow) return;  // the frame is in the window's back buffer already
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, m_TargetW, m_TargetH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -809,11 +907,13 @@ void Renderer::Present(int width, int height) {
 
 Picture Renderer::ReadPixels() const {
     Picture image;
-    if (!m_Fbo) return image;
+    if (!m_Fbo && !m_IntoWindow) return image;
     image.width = m_TargetW;
     image.height = m_TargetH;
     image.rgba.resize(static_cast<size_t>(m_TargetW) * static_cast<size_t>(m_TargetH) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_IntoWindow ? 0 : m_Fbo);
+    // In the window: the frame just drawn is in the back buffer until the swap, then in the front.
+    if (m_IntoWindow) glReadBuffer(m_Swapped ? GL_FRONT : GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m_TargetW, m_TargetH, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     // GL rows run bottom first; pictures run top first.

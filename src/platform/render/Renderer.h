@@ -3,13 +3,15 @@
 // buffers, the frame's draw lists and the offscreen target. Needs a current GL 3.3 core (or
 // GLES 3.0) context for its whole life.
 //
-// A frame: for each enabled camera in depth order, clear as the camera says (the procedural sky,
-// a colour, depth only or nothing), draw opaque batches (one instanced call per mesh and
-// material), then transparent batches far to near, then the frame's lines and billboards
+// A frame: for each enabled camera in depth order, clear as the camera says (a colour, depth only
+// or nothing), draw opaque batches nearest first (one instanced call per mesh and material), the
+// procedural sky where they left the far plane, the frame's lines, transparent batches far to
+// near, meshes with a rim once more over what covers them, and the frame's billboards
 // (Billboards, filled by game code and producers). Fog and
 // ambient light come from RenderSettings::Global(). Lists and buffers keep their capacity, so a
 // steady frame allocates nothing.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,11 +37,19 @@ public:
 
     /// Draws every enabled camera into the offscreen target of this size (pixels).
     void RenderFrame(int width, int height, double time);
-    /// Copies the offscreen target to the default framebuffer (the window).
+    /// From now on draws straight into the window's back buffer, where it has a depth buffer
+    /// (captures then read it before the swap): no offscreen target and no copy per frame.
+    void DrawIntoWindow();
+    /// Copies the offscreen target to the default framebuffer (the window), unless frames are
+    /// drawn there already.
     void Present(int width, int height);
+    /// The window's buffers were swapped: the last frame is in the front buffer now.
+    void Swapped() { m_Swapped = true; }
     Picture ReadPixels() const;
 
     const RenderStats& Stats() const { return m_Stats; }
+    /// RenderStage bits to leave out (measurements).
+    void SetSkippedStages(unsigned stages) { m_Skipped = stages; }
     bool WasDrawn(const MeshRenderer& r) const;
 
 private:
@@ -57,6 +67,10 @@ private:
         int material;
         GpuMesh* mesh;
     };
+    struct Batch {
+        size_t begin, end;  // a run of m_Items with one material and mesh
+        float nearest;      // opaque: the distance of its nearest renderer; transparent: 0
+    };
     struct Program;
 
     void EnsureTarget(int width, int height);
@@ -65,7 +79,9 @@ private:
     int MaterialIndex(const Material& m);
     void DrawCamera(const Camera& camera, int width, int height, double time);
     void DrawSky(const Mat4& invViewProj, const Vec3& lightDir);
-    void DrawBatches(const Mat4& viewProj, const Vec3& eye, const Vec3& lightDir, double time, bool transparent);
+    /// Opaque batches; transparent ones (far first); meshes with a rim again over what covers them.
+    enum class Pass { Opaque, Transparent, Outlined };
+    void DrawBatches(const Mat4& viewProj, const Vec3& eye, const Vec3& lightDir, double time, Pass pass);
     void DrawLines(const Mat4& viewProj);
     void DrawBillboards(const Mat4& view, const Mat4& viewProj, const Vec3& eye);
     void BindInstanceAttributes(size_t firstInstance);
@@ -74,7 +90,10 @@ private:
     /// Lines and billboards are compiled when first drawn (most scenes draw neither at first);
     /// null if the compile failed, which is logged once.
     Program* Lazy(std::unique_ptr<Program>& slot, bool& failed, const char* vs, const char* fs, const char* label);
-    std::unique_ptr<Program> m_MeshProgram, m_SkyProgram, m_LineProgram, m_BillboardProgram;
+    /// The mesh program with these features (water, lit, textured, fog, rim), compiled on first use.
+    Program* MeshProgram(unsigned features);
+    std::array<std::unique_ptr<Program>, 32> m_MeshPrograms;
+    std::unique_ptr<Program> m_SkyProgram, m_LineProgram, m_BillboardProgram;
     bool m_LineProgramFailed = false, m_BillboardProgramFailed = false;
     std::unordered_map<const Mesh*, GpuMesh> m_Meshes;
     std::unordered_map<std::string, Texture> m_Textures;
@@ -84,8 +103,10 @@ private:
     size_t m_LineCapacity = 0, m_BillboardCapacity = 0;
     unsigned m_Fbo = 0, m_ColorRb = 0, m_DepthRb = 0;
     int m_TargetW = 0, m_TargetH = 0;
+    bool m_IntoWindow = false, m_Swapped = false;
 
     std::vector<DrawItem> m_Items;
+    std::vector<Batch> m_Batches;
     std::vector<Material> m_Materials;
     std::vector<float> m_InstanceData;
     std::vector<float> m_LineData;
@@ -93,6 +114,7 @@ private:
     std::vector<Camera*> m_Cameras;
     std::vector<std::int64_t> m_Drawn;  // instance ids of renderers drawn last frame, sorted
     RenderStats m_Stats;
+    unsigned m_Skipped = 0;
 };
 
 }  // namespace tf

@@ -55,6 +55,33 @@ TEST(ArtKit, CreaturesCarryTheirPoseWeights) {
     EXPECT_GT(weights("Kelp").second.x, 0.5f);
 }
 
+TEST(ArtKit, TheSharkIsCountershadedDarkBackOverAWhiteBelly) {
+    // Faces by where they look: the back and the upper flanks dark, only the underside pale, so
+    // that the shark does not read as a white shape from behind or against the surface.
+    const tf::Mesh& shark = *tf::MeshCatalogue::Find("Shark");
+    tf::Vec3 up(0), down(0);
+    int ups = 0, downs = 0;
+    for (size_t i = 0; i < shark.vertices.size(); i += 3) {
+        const tf::Vec3& a = shark.vertices[i].position;
+        const tf::Vec3 n = glm::normalize(glm::cross(shark.vertices[i + 1].position - a, shark.vertices[i + 2].position - a));
+        const float y = std::abs(n.y) > 0.5f ? n.y : 0;  // two-sided fins count by their colour's side alone
+        if (y > 0 || (y == 0 && a.y > 0.15f)) {
+            up += shark.vertices[i].color;
+            ++ups;
+        } else if (y < 0) {
+            down += shark.vertices[i].color;
+            ++downs;
+        }
+    }
+    ASSERT_GT(ups, 50);
+    ASSERT_GT(downs, 50);
+    const float back = (up / static_cast<float>(ups)).g, belly = (down / static_cast<float>(downs)).g;
+    EXPECT_LT(back, 0.4f);
+    EXPECT_GT(belly - back, 0.25f);
+    EXPECT_GT(shark.rim, 0) << "the shark's silhouette has its rim light";
+    EXPECT_EQ(tf::MeshCatalogue::Find("Rock")->rim, 0);
+}
+
 class MeshScenes : public RuntimeFixture {
 public:
     void SetUp() override {

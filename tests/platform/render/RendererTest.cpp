@@ -75,6 +75,20 @@ TEST_F(Render, ClearModesPaintTheBackgroundAsTheCameraSays) {
     }
 }
 
+TEST_F(Render, TheSkyFillsOnlyWhatMeshesLeaveOpen) {
+    // The sky is drawn after the opaque meshes: it must neither cover them nor leave a gap.
+    auto& env = tf::RenderSettings::Global();
+    env.skyHorizonColor = {0.9f, 0.9f, 0.9f, 1};
+    env.skyTopColor = env.skyGroundColor = env.skyHorizonColor;
+    env.sunSize = 0;
+    AddCamera({0, 0, 0}, tf::CameraClearMode::Sky);
+    AddMesh("Cube", {0, 0, 3}, {0.1f, 0.6f, 0.2f, 1});
+    Frames(1);
+    const tf::Picture image = render->ReadPixels();
+    EXPECT_TRUE(Near(image.Mean(78, 43, 4, 4), {0.1f, 0.6f, 0.2f, 1}, 0.03f)) << "the sky covered a mesh";
+    EXPECT_TRUE(Near(image.Mean(0, 0, 8, 8), env.skyHorizonColor, 0.08f)) << "no sky where nothing is drawn";
+}
+
 TEST_F(Render, TheSkyRunsFromItsTopColourToTheGroundColour) {
     auto& env = tf::RenderSettings::Global();
     env.skyTopColor = {0.1f, 0.3f, 0.9f, 1};
@@ -341,6 +355,65 @@ TEST_F(Render, WaterIsShadedPerPixelAndMovesWithTime) {
                   std::abs(first.Mean(110, 60, 8, 8).g - later.Mean(110, 60, 8, 8).g),
               0.01f)
         << "the ripples do not move";
+}
+
+TEST_F(Render, GrazingWaterNearTheHorizonHasNoDarkStreaks) {
+    // Lit water seen almost edge-on: waves and ripples finer than a pixel fade out, and a slope
+    // turned away from the eye does not flip the normal into the water. Either fault draws
+    // streaks far darker than the water around them just below the horizon.
+    auto& env = tf::RenderSettings::Global();
+    env.ambientMode = tf::AmbientMode::Gradient;
+    env.ambientSkyColor = {0.6f, 0.7f, 0.8f, 1};
+    env.ambientEquatorColor = {0.4f, 0.5f, 0.6f, 1};
+    env.ambientGroundColor = {0.02f, 0.02f, 0.02f, 1};
+    tf::Camera& cam = AddCamera({0, 1.5f, -250}, tf::CameraClearMode::SolidColor, {1, 1, 1, 1});
+    cam.GetTransform().SetEulerAngles({2, 0, 0});
+    tf::CreateObject("sun").AddComponent<tf::Light>()->GetTransform().SetEulerAngles({40, 30, 0});
+    tf::MeshRenderer& water = AddMesh("WaterAbove", {0, 0, 0}, {1, 1, 1, 1}, true);
+    water.material.waves = 0.35f;
+    for (int frame = 0; frame < 3; ++frame) {
+        Frames(7);
+        const tf::Picture image = render->ReadPixels();
+        SCOPED_TRACE(frame);
+        // The water's rows nearest the horizon (the white background ends there).
+        int horizon = 0;
+        while (horizon < image.height && image.At(image.width / 2, horizon).r > 0.97f) ++horizon;
+        ASSERT_LT(horizon + 12, image.height) << "no water in view";
+        int dark = 0;
+        for (int y = horizon + 1; y < horizon + 12; ++y) {
+            float mean = 0;
+            for (int x = 0; x < image.width; ++x) mean += image.At(x, y).g / static_cast<float>(image.width);
+            for (int x = 0; x < image.width; ++x) dark += image.At(x, y).g < 0.6f * mean;
+        }
+        EXPECT_EQ(dark, 0) << "pixels far darker than their row";
+    }
+}
+
+TEST_F(Render, TheSharkShowsThroughTheWaterAboveIt) {
+    // Seen from above through nearly opaque water, a mesh with a rim (the shark) keeps a good
+    // share of its own colour; one without (a rock) sinks into the water's colour.
+    tf::Camera& cam = AddCamera({0, 6, 0}, tf::CameraClearMode::SolidColor, {0, 0, 0, 1});
+    cam.GetTransform().SetEulerAngles({90, 0, 0});
+    tf::CreateObject("sun").AddComponent<tf::Light>()->GetTransform().SetEulerAngles({90, 0, 0});
+    auto& env = tf::RenderSettings::Global();
+    env.ambientMode = tf::AmbientMode::Gradient;
+    env.ambientSkyColor = env.ambientEquatorColor = env.ambientGroundColor = {0.5f, 0.5f, 0.5f, 1};
+    auto shown = [&](const char* mesh) {
+        tf::MeshRenderer& r = AddMesh(mesh, {0, 0, 0}, {1, 1, 1, 1}, true);
+        r.GetTransform().SetEulerAngles({0, 90, 0});
+        Frames(1);
+        const Color alone = Center();
+        tf::MeshRenderer& water = AddMesh("WaterAbove", {0, 1.5f, 0}, {0.02f, 0.05f, 0.08f, 0.92f});
+        water.material.transparent = true;
+        Frames(1);
+        const Color covered = Center();
+        tf::DestroyNow(&water.GetSceneObject());
+        tf::DestroyNow(&r.GetSceneObject());
+        auto l = [](const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+        return (l(covered) - 0.92f * l({0.02f, 0.05f, 0.08f, 1})) / l(alone);  // the share of its own colour
+    };
+    EXPECT_GT(shown("Shark"), 0.35f);
+    EXPECT_LT(shown("Rock"), 0.15f);
 }
 
 }  // namespace
