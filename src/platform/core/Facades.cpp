@@ -81,6 +81,8 @@ void Scenes::Load(int index) {
     Runtime::Current().RequestSceneLoad(name, index);
 }
 
+void Scenes::Reload() { Runtime::Current().RequestSceneReload(); }
+
 std::shared_ptr<SceneLoad> Scenes::LoadInBackground(std::string_view name) {
     return Runtime::Current().RequestBackgroundLoad(std::string(name), IndexOf(name));
 }

@@ -76,15 +76,18 @@ void Runtime::Frame() {
     ProcessDestroyQueue();
     EachSubsystem([&](Subsystem& s) { s.OnFrameEnd(); });
 
+    if (m_Options.paceFrames) PaceFrame();
+}
+
+void Runtime::PaceFrame() const {
     // Real-time runs honour the target frame rate (the window backend may use vsync instead).
-    if (!m_Options.fixedFrameDuration && !Application::IsHeadless()) {
-        int fps = Application::TargetFrameRate();
-        if (fps <= 0) fps = Application::RefreshRate();
-        if (fps > 0) {
-            const auto target = m_LastFrameClock + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                       std::chrono::duration<double>(1.0 / fps));
-            std::this_thread::sleep_until(target);
-        }
+    if (m_Options.fixedFrameDuration || Application::IsHeadless()) return;
+    int fps = Application::TargetFrameRate();
+    if (fps <= 0) fps = Application::RefreshRate();
+    if (fps > 0) {
+        const auto target = m_LastFrameClock + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(1.0 / fps));
+        std::this_thread::sleep_until(target);
     }
 }
 

@@ -363,7 +363,16 @@ void Runtime::ActivateStaged(StagedScene staged, std::string name, int index, co
 }
 
 void Runtime::RequestSceneLoad(std::string name, int index) {
-    m_PendingLoad = PendingLoad{std::move(name), index, nullptr};
+    m_PendingLoad = PendingLoad{std::move(name), index, nullptr, {}};
+}
+
+void Runtime::RequestSceneReload() {
+    const Scene& active = ActiveScene();
+    if (active.file.empty() && active.index < 0) {
+        Log::Error("scene: \"" + active.name + "\" has no file to load again");
+        return;
+    }
+    m_PendingLoad = PendingLoad{active.name, active.index, nullptr, active.file};
 }
 
 std::shared_ptr<SceneLoad> Runtime::RequestBackgroundLoad(std::string name, int index) {
@@ -456,7 +465,7 @@ void Runtime::ApplyPendingSceneChange() {
     PendingLoad pending = std::move(*m_PendingLoad);
     m_PendingLoad.reset();
     try {
-        LoadSceneNow(SceneFileFor(pending.name), pending.name, pending.index);
+        LoadSceneNow(pending.file.empty() ? SceneFileFor(pending.name) : pending.file, pending.name, pending.index);
     } catch (const std::exception& e) {
         Log::Error(std::string("scene: ") + e.what() + "; the current scene stays");
     }

@@ -64,12 +64,10 @@ protected:
         std::string error;
         ASSERT_TRUE(tidefang::StoreSelection(dir.Path(), mode, level, error)) << error;
         tf::Prefs::Open(dir.Path());
-        tf::RuntimeOptions options;
-        options.fixedFrameDuration = 0.02f;
-        runtime = std::make_unique<tf::Runtime>(options);
         const json skip = {{"events", level > 0 ? json{{{"frame", 20}, {"press", "skipButton"}}} : json::array()}};
-        runtime->AddSubsystem(tf::InputScript::Parse(skip.dump(), "modes input"));
-        tidefang::AddHeadlessSubsystems(*runtime);
+        std::vector<std::unique_ptr<tf::Subsystem>> input;
+        input.push_back(tf::InputScript::Parse(skip.dump(), "modes input"));
+        runtime = tidefang::MakeHeadlessRuntime(0.02f, std::move(input));
         runtime->LoadSceneNow(scene, scene.stem().string(), -1);
     }
     void Stop() {
