@@ -4,3 +4,11 @@ find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
   add_test(NAME generated_assets COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_CURRENT_LIST_DIR}/check_generated.py)
 endif()
+
+# The docs pictures' script (scripts/docs_images.sh) still runs: a few of its runs at one size.
+if(TARGET tidefang)
+  add_test(NAME docs_images_script COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/docs_images_test.sh $<TARGET_FILE:tidefang>)
+  # The game draws with Mesa, whose driver modules leak by design (see tidefang_gl_test_env).
+  set_tests_properties(docs_images_script PROPERTIES TIMEOUT 120
+    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=path_list_append:detect_leaks=0")
+endif()

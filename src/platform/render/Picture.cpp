@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "platform/core/Files.h"
@@ -51,7 +52,15 @@ Picture Picture::Downscaled(int w) const {
     return out;
 }
 
-bool WritePng(const std::filesystem::path& path, const Picture& image) {
+namespace {
+
+bool IsJpegName(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".jpg" || ext == ".jpeg";
+}
+
+bool WriteEncoded(const std::filesystem::path& path, const Picture& image, bool jpeg, int jpegQuality) {
     if (image.Empty()) {
         Log::Error("render: nothing to write to " + path.string());
         return false;
@@ -59,18 +68,32 @@ bool WritePng(const std::filesystem::path& path, const Picture& image) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     // Encoded in memory and written whole, so a full disk is an error rather than half a picture.
-    std::string png;
+    std::string bytes;
     const auto append = [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<const char*>(data), size); };
     std::string error;
-    // No per-row filter search: it took most of the encoding time, and flat UI pictures come out
-    // smaller without filters anyway.
-    stbi_write_force_png_filter = 0;
-    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4) ||
-        !WriteWholeFile(path, png, error)) {
+    bool encoded = false;
+    if (jpeg) {
+        encoded = stbi_write_jpg_to_func(append, &bytes, image.width, image.height, 4, image.rgba.data(),
+                                         std::clamp(jpegQuality, 1, 100)) != 0;
+    } else {
+        // No per-row filter search: it took most of the encoding time, and flat UI pictures come out
+        // smaller without filters anyway.
+        stbi_write_force_png_filter = 0;
+        encoded = stbi_write_png_to_func(append, &bytes, image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+    }
+    if (!encoded || !WriteWholeFile(path, bytes, error)) {
         Log::Error("render: " + (error.empty() ? "cannot write " + path.string() : error));
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::filesystem::path& path, const Picture& image) { return WriteEncoded(path, image, false, 0); }
+
+bool WritePicture(const std::filesystem::path& path, const Picture& image, int jpegQuality) {
+    return WriteEncoded(path, image, IsJpegName(path), jpegQuality);
 }
 
 std::optional<Picture> ReadPng(const std::filesystem::path& path) {

@@ -26,6 +26,10 @@ struct Picture {
 
 /// Writes a PNG; false (with a "render: ..." log line) when the file cannot be written.
 bool WritePng(const std::filesystem::path& path, const Picture& image);
+/// Writes a JPEG (quality 1..100, alpha dropped) when the file name ends in .jpg or .jpeg (any
+/// case), else a PNG; false (with a "render: ..." log line) when the file cannot be written.
+/// Quality 70 keeps UI text clean at a fraction of a PNG's size.
+bool WritePicture(const std::filesystem::path& path, const Picture& image, int jpegQuality = 70);
 /// Reads a PNG as RGBA; empty when the file is missing or not a picture.
 std::optional<Picture> ReadPng(const std::filesystem::path& path);
 

@@ -375,7 +375,7 @@ bool RenderSystem::CaptureNow(const std::filesystem::path& file) const {
         Log::Error("render: no frame rendered yet; " + file.string() + " not written");
         return false;
     }
-    return WritePng(file, image);
+    return WritePicture(file, image);
 }
 
 void RenderSystem::AddCapture(CaptureRequest request) { m_Options.captures.push_back(std::move(request)); }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <new>
 
 #include "platform/core/Application.h"
@@ -181,6 +183,8 @@ TEST_F(Render, CapturesAreWrittenAtTheirFramesAndMissedOnesAreReported) {
     std::filesystem::remove_all(dir);
     AddCamera({0, 0, 0}, tf::CameraClearMode::SolidColor, {0, 1, 0, 1});
     render->AddCapture({dir / "two.png", 2});
+    render->AddCapture({dir / "two.jpg", 2});
+    render->AddCapture({dir / "two.JPEG", 2});
     render->AddCapture({dir / "never.png", 50});
     Frames(1);
     EXPECT_FALSE(std::filesystem::exists(dir / "two.png"));
@@ -190,6 +194,22 @@ TEST_F(Render, CapturesAreWrittenAtTheirFramesAndMissedOnesAreReported) {
     EXPECT_EQ(image->width, 160);
     EXPECT_EQ(image->height, 90);
     EXPECT_TRUE(Near(image->At(0, 0), {0, 1, 0, 1}, 0.01f));
+    // The encoder follows the file name: a JPEG for .jpg/.jpeg in any case, a PNG otherwise.
+    const auto magic = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::string head(4, '\0');
+        in.read(head.data(), 4);
+        return head;
+    };
+    EXPECT_EQ(magic(dir / "two.png"), "\x89PNG");
+    for (const char* name : {"two.jpg", "two.JPEG"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(magic(dir / name).substr(0, 3), "\xFF\xD8\xFF");
+        const auto jpeg = tf::ReadPng(dir / name);
+        ASSERT_TRUE(jpeg);
+        EXPECT_EQ(jpeg->width, 160);
+        EXPECT_TRUE(Near(jpeg->At(80, 45), {0, 1, 0, 1}, 0.03f));
+    }
     tf::LogCapture log;
     runtime->Shutdown();
     EXPECT_EQ(log.Count(tf::LogLevel::Warning, "never.png not written"), 1);
