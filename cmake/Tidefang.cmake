@@ -62,6 +62,23 @@ function(tidefang_require_targets program)
   set(tidefang_skip ${skip} PARENT_SCOPE)
 endfunction()
 
+# The platform layer's include root holds nothing but platform/ (a link to src/platform), so that
+# "platform/..." resolves for the runtime while the game folders are out of its reach: a platform
+# file that includes game code does not compile. Game targets add src/ itself.
+set(TIDEFANG_PLATFORM_INCLUDE_ROOT "${PROJECT_BINARY_DIR}/include/platform-root")
+file(MAKE_DIRECTORY "${TIDEFANG_PLATFORM_INCLUDE_ROOT}")
+file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/platform" "${TIDEFANG_PLATFORM_INCLUDE_ROOT}/platform" SYMBOLIC)
+
+# tidefang_platform_includes(<target>): <target> is platform code and sees only platform/.
+function(tidefang_platform_includes target)
+  target_include_directories(${target} PUBLIC "${TIDEFANG_PLATFORM_INCLUDE_ROOT}")
+endfunction()
+
+# tidefang_game_includes(<target>): <target> is game code (or above it) and sees all of src/.
+function(tidefang_game_includes target)
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+endfunction()
+
 function(tidefang_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual)
   if(TIDEFANG_WERROR)
@@ -81,7 +98,7 @@ function(tidefang_module)
   endif()
   list(TRANSFORM M_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/src/platform/${M_DIR}/")
   add_library(${target} STATIC ${M_SOURCES})
-  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  tidefang_platform_includes(${target})
   get_property(left_out_kinds GLOBAL PROPERTY TIDEFANG_LEFT_OUT_KINDS)
   foreach(dep IN LISTS M_DEPENDS)
     if(dep IN_LIST left_out_kinds)
