@@ -42,7 +42,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/Dump.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneFile.h"
 
 namespace tidefang {

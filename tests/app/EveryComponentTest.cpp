@@ -19,7 +19,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneFile.h"
 
 namespace tftest {

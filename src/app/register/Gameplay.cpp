@@ -10,7 +10,7 @@
 #include "gameplay/ModeSetup.h"
 #include "gameplay/SharkStats.h"
 #include "gameplay/UIManager.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 void RegisterGameplayComponents(tf::ComponentRegistry& registry) {
     registry.Register<GamePlayHandler>();

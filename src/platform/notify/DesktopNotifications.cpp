@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tf {
 

@@ -15,7 +15,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tf {
 
