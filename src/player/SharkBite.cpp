@@ -1,6 +1,6 @@
 // The shark's bite, animation parameters and level heading point.
 
-#include "creatures/IDamageable.h"
+#include "hunt/IDamageable.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"

@@ -1,6 +1,7 @@
 # cmake -DBUILD=<dir> -DTARGET=<target> -DEXPECT=builds|refused [-DMISSING=<header>] -P ExpectCompile.cmake
 # Builds one probe target of the layers tests. "refused" passes only when the compiler stops at
 # MISSING not being found, so that a probe broken in any other way does not pass for a refusal.
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD}" --target "${TARGET}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(EXPECT STREQUAL "builds")

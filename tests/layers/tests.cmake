@@ -20,8 +20,15 @@ if(TARGET tf_fx)
     PROPERTIES RESOURCE_LOCK build_tree LABELS layers)
 endif()
 
-# Includes that step around the include roots ("../../gameplay/...", or a game folder's spelling
-# reached some other way) are caught by reading the platform sources.
-add_test(NAME layers.platform_includes_only_platform
-  COMMAND "${CMAKE_COMMAND}" -DROOT=${CMAKE_SOURCE_DIR}/src/platform -P "${CMAKE_CURRENT_LIST_DIR}/ScanPlatformIncludes.cmake")
-set_tests_properties(layers.platform_includes_only_platform PROPERTIES LABELS layers)
+# The include roots cannot stop a relative path ("../../gameplay/..."), and the game areas share
+# one library; reading the sources keeps both. Each folder lists what it may include: the leaf
+# that creatures and gameplay share (hunt) and the creatures below gameplay.
+foreach(rule IN ITEMS "platform:platform" "hunt:platform,hunt" "creatures:platform,hunt,creatures")
+  string(REPLACE ":" ";" rule "${rule}")
+  list(GET rule 0 folder)
+  list(GET rule 1 may)
+  add_test(NAME layers.${folder}_includes
+    COMMAND "${CMAKE_COMMAND}" -DSRC=${CMAKE_SOURCE_DIR}/src -DFOLDER=${folder} -DMAY=${may}
+            -P "${CMAKE_CURRENT_LIST_DIR}/ScanIncludes.cmake")
+  set_tests_properties(layers.${folder}_includes PROPERTIES LABELS layers)
+endforeach()
