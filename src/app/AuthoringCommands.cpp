@@ -34,6 +34,7 @@ Json Settings(const std::vector<tf::FieldInfo>& fields) {
         ApplyRange(s, f);
         s["default"] = f.defaultValue ? *f.defaultValue : Json();
         s["x-kind"] = f.kind;
+        if (f.required) s["x-required"] = true;
         properties[f.name] = std::move(s);
     }
     return properties;

@@ -63,5 +63,4 @@ protected:
 
 private:
     bool m_PlayStarted = false;
-    bool m_Inert = false;  // a required setting is missing
 };

@@ -41,7 +41,8 @@ struct ComponentInfo {
     const MethodInfo* FindMethod(std::string_view name) const;
     /// The component's settings as JSON, in declaration order.
     Json WriteFields(const Component& c) const;
-    /// The required references `c` lacks, comma separated (empty when it has them all).
+    /// The required references `c` lacks, space separated in declaration order (empty when it has
+    /// them all).
     std::string MissingRequired(const Component& c) const;
 };
 

@@ -65,7 +65,7 @@ std::string ComponentInfo::MissingRequired(const Component& c) const {
     std::string missing;
     const void* owner = toConstOwner(&c);
     for (const auto& f : fields)
-        if (f.required && !f.isSet(owner)) missing += (missing.empty() ? "" : ", ") + f.name;
+        if (f.required && !f.isSet(owner)) missing += (missing.empty() ? "" : " ") + f.name;
     return missing;
 }
 

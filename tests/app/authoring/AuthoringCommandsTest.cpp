@@ -63,6 +63,7 @@ TEST(SchemaCommand, DescribesEveryComponentWithDefaultsAndRanges) {
             ASSERT_TRUE(properties.contains(f.name)) << info->name << "." << f.name;
             const tf::Json& p = properties[f.name];
             EXPECT_EQ(p["default"], *f.defaultValue) << info->name << "." << f.name;
+            EXPECT_EQ(p.value("x-required", false), f.required) << info->name << "." << f.name;
             // A range shows on the number itself or on the numbers of an array.
             const tf::Json& numbers = p.contains("items") ? p["items"] : p;
             if (f.min && (numbers.value("type", "") == "number" || numbers.value("type", "") == "integer")) {

@@ -5,6 +5,7 @@ tidefang_test(NAME core
     platform/core/RoutineTest.cpp
     platform/core/RunStateTest.cpp
     platform/core/TransformTest.cpp
+    platform/scene/RequiredTest.cpp
     platform/scene/SceneFileTest.cpp
     platform/scene/ScenesTest.cpp
   LINK tf_core)
