@@ -80,8 +80,9 @@ struct FieldInfo {
     std::string name;
     std::string kind;
     std::optional<double> min, max;
-    /// A reference the component cannot work without: a scene that leaves it null (or names an
-    /// object that is gone) gets one error naming the field, and the component stays inert.
+    /// A reference the component cannot work without: one that starts with it null (or naming an
+    /// object that is gone) logs one error naming it and stays inert. Components only: a record's
+    /// setting is required through the component that holds the record.
     bool required = false;
     /// For references: whether the owner's reference names a live target.
     std::function<bool(const void* owner)> isSet;
@@ -432,6 +433,8 @@ struct Codec<R> {
         static std::vector<FieldInfo> fields = [] {
             RecordBuilder<R> b;
             R::Reflect(b);
+            for (const auto& f : b.Fields())
+                if (f.required) throw FieldError{f.name, "a record's setting cannot be required"};
             return std::move(b.Fields());
         }();
         return fields;

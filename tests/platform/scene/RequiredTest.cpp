@@ -38,6 +38,18 @@ public:
     static void Reflect(tf::TypeBuilder<NeedsANumber>& t) { t.Field("speed", &NeedsANumber::speed).Required(); }
 };
 
+struct Leash {
+    tf::Ref<tf::SceneObject> to;
+    static void Reflect(tf::RecordBuilder<Leash>& r) { r.Field("to", &Leash::to).Required(); }
+};
+
+class HoldsALeash : public tf::Component {
+    TF_COMPONENT(HoldsALeash)
+public:
+    Leash leash;
+    static void Reflect(tf::TypeBuilder<HoldsALeash>& t) { t.Field("leash", &HoldsALeash::leash); }
+};
+
 class Required : public RuntimeFixture {
 protected:
     void SetUp() override {
@@ -101,13 +113,27 @@ TEST_F(Required, AnInertComponentStaysInertWhenSwitchedOffAndOnAndItsReferenceAr
     EXPECT_EQ(log.Count(tf::LogLevel::Error, "setting not set"), 1) << "the error is said once";
 }
 
-TEST_F(Required, OnlyAReferenceCanBeRequired) {
-    try {
-        tf::ComponentRegistry::Instance().Register<NeedsANumber>();
-        FAIL() << "a required number was registered";
-    } catch (const tf::FieldError& e) {
-        EXPECT_EQ(e.path, "speed");
-        EXPECT_EQ(e.message, "only a reference can be required");
+TEST_F(Required, OnlyAComponentsReferenceCanBeRequired) {
+    const struct {
+        const char* what;
+        void (*registerIt)();
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"a number", [] { tf::ComponentRegistry::Instance().Register<NeedsANumber>(); }, "speed",
+         "only a reference can be required"},
+        {"a record's reference", [] { tf::ComponentRegistry::Instance().Register<HoldsALeash>(); }, "to",
+         "a record's setting cannot be required"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.registerIt();
+            ADD_FAILURE() << "registered";
+        } catch (const tf::FieldError& e) {
+            EXPECT_EQ(e.path, c.path);
+            EXPECT_EQ(e.message, c.message);
+        }
     }
 }
 
