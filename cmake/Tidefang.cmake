@@ -74,8 +74,26 @@ function(tidefang_platform_includes target)
   target_include_directories(${target} PUBLIC "${TIDEFANG_PLATFORM_INCLUDE_ROOT}")
 endfunction()
 
-# tidefang_game_includes(<target>): <target> is game code (or above it) and sees all of src/.
+# The game's include root links every folder of src/ but app, the layer above the game: a game file
+# that includes app code does not compile either.
+set(TIDEFANG_GAME_INCLUDE_ROOT "${PROJECT_BINARY_DIR}/include/game-root")
+file(MAKE_DIRECTORY "${TIDEFANG_GAME_INCLUDE_ROOT}")
+file(GLOB _tf_src_folders LIST_DIRECTORIES true RELATIVE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/src/*")
+foreach(_tf_folder IN LISTS _tf_src_folders)
+  if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/src/${_tf_folder}" AND NOT _tf_folder STREQUAL "app")
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/${_tf_folder}" "${TIDEFANG_GAME_INCLUDE_ROOT}/${_tf_folder}" SYMBOLIC)
+  endif()
+endforeach()
+unset(_tf_src_folders)
+unset(_tf_folder)
+
+# tidefang_game_includes(<target>): <target> is game code and sees the platform and game folders.
 function(tidefang_game_includes target)
+  target_include_directories(${target} PUBLIC "${TIDEFANG_GAME_INCLUDE_ROOT}")
+endfunction()
+
+# tidefang_app_includes(<target>): <target> is the app, or tests of game or app code: all of src/.
+function(tidefang_app_includes target)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
 endfunction()
 

@@ -22,7 +22,7 @@ add_library(tidefang_app STATIC
   src/app/register/Gameplay.cpp
   src/app/register/Notifications.cpp)
 target_link_libraries(tidefang_app PUBLIC tidefang_game)
-tidefang_game_includes(tidefang_app)
+tidefang_app_includes(tidefang_app)
 tidefang_warnings(tidefang_app)
 
 add_executable(tidefang src/app/main.cpp)

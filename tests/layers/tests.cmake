@@ -1,23 +1,31 @@
-# The build keeps the layers: platform targets see only platform/, so a platform file that
-# includes game code does not compile. Two probes compiled as platform code (linked like a
-# platform kind) show it: one with only platform includes builds, one with a game include is
+# The build keeps the layers: platform targets see only platform/, and the game library every
+# folder but app, so platform code that includes game code, or game code that includes app code,
+# does not compile. Probes compiled like each layer (linked like a platform kind, or like the game
+# library) show it: with their own layer's includes they build, with the layer above they are
 # refused. They build only when their test runs; the tests share the build tree, so they take
 # turns.
-if(TARGET tf_fx)
-  foreach(probe IN ITEMS PlatformSeesPlatform PlatformSeesGame)
-    add_library(layers_${probe} OBJECT EXCLUDE_FROM_ALL "${CMAKE_CURRENT_LIST_DIR}/${probe}.cpp")
-    target_link_libraries(layers_${probe} PRIVATE tf_fx)
-    tidefang_warnings(layers_${probe})
-  endforeach()
-  set(expect "${CMAKE_CURRENT_LIST_DIR}/ExpectCompile.cmake")
-  add_test(NAME layers.platform_sees_platform
-    COMMAND "${CMAKE_COMMAND}" -DBUILD=${CMAKE_BINARY_DIR} -DTARGET=layers_PlatformSeesPlatform
-            -DEXPECT=builds -P "${expect}")
-  add_test(NAME layers.platform_refuses_game_include
-    COMMAND "${CMAKE_COMMAND}" -DBUILD=${CMAKE_BINARY_DIR} -DTARGET=layers_PlatformSeesGame
-            -DEXPECT=refused -DMISSING=gameplay/GamePlayHandler.h -P "${expect}")
-  set_tests_properties(layers.platform_sees_platform layers.platform_refuses_game_include
-    PROPERTIES RESOURCE_LOCK build_tree LABELS layers)
+set(expect "${CMAKE_CURRENT_LIST_DIR}/ExpectCompile.cmake")
+set(layers_probe_tests "")
+foreach(probe IN ITEMS "PlatformSeesPlatform:tf_fx:builds:" "PlatformSeesGame:tf_fx:refused:gameplay/GamePlayHandler.h"
+                       "GameSeesGame:tidefang_game:builds:" "GameSeesApp:tidefang_game:refused:app/Runner.h")
+  string(REPLACE ":" ";" probe "${probe}")
+  list(GET probe 0 name)
+  list(GET probe 1 layer)
+  list(GET probe 2 expectation)
+  list(GET probe 3 missing)
+  if(NOT TARGET ${layer})
+    continue()
+  endif()
+  add_library(layers_${name} OBJECT EXCLUDE_FROM_ALL "${CMAKE_CURRENT_LIST_DIR}/${name}.cpp")
+  target_link_libraries(layers_${name} PRIVATE ${layer})
+  tidefang_warnings(layers_${name})
+  add_test(NAME layers.${name}
+    COMMAND "${CMAKE_COMMAND}" -DBUILD=${CMAKE_BINARY_DIR} -DTARGET=layers_${name}
+            -DEXPECT=${expectation} -DMISSING=${missing} -P "${expect}")
+  list(APPEND layers_probe_tests layers.${name})
+endforeach()
+if(layers_probe_tests)
+  set_tests_properties(${layers_probe_tests} PROPERTIES RESOURCE_LOCK build_tree LABELS layers)
 endif()
 
 # The include roots cannot stop a relative path ("../../gameplay/..."), and the game areas share
