@@ -20,7 +20,7 @@
 #include "platform/core/Settings.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "player/EnvironmentHandler.h"
 
 extern char** environ;

@@ -62,6 +62,41 @@ function(tidefang_require_targets program)
   set(tidefang_skip ${skip} PARENT_SCOPE)
 endfunction()
 
+# The platform layer's include root holds nothing but platform/ (a link to src/platform), so that
+# "platform/..." resolves for the runtime while the game folders are out of its reach: a platform
+# file that includes game code does not compile. Game targets add src/ itself.
+set(TIDEFANG_PLATFORM_INCLUDE_ROOT "${PROJECT_BINARY_DIR}/include/platform-root")
+file(MAKE_DIRECTORY "${TIDEFANG_PLATFORM_INCLUDE_ROOT}")
+file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/platform" "${TIDEFANG_PLATFORM_INCLUDE_ROOT}/platform" SYMBOLIC)
+
+# tidefang_platform_includes(<target>): <target> is platform code and sees only platform/.
+function(tidefang_platform_includes target)
+  target_include_directories(${target} PUBLIC "${TIDEFANG_PLATFORM_INCLUDE_ROOT}")
+endfunction()
+
+# The game's include root links every folder of src/ but app, the layer above the game: a game file
+# that includes app code does not compile either.
+set(TIDEFANG_GAME_INCLUDE_ROOT "${PROJECT_BINARY_DIR}/include/game-root")
+file(MAKE_DIRECTORY "${TIDEFANG_GAME_INCLUDE_ROOT}")
+file(GLOB _tf_src_folders LIST_DIRECTORIES true RELATIVE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/src/*")
+foreach(_tf_folder IN LISTS _tf_src_folders)
+  if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/src/${_tf_folder}" AND NOT _tf_folder STREQUAL "app")
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/${_tf_folder}" "${TIDEFANG_GAME_INCLUDE_ROOT}/${_tf_folder}" SYMBOLIC)
+  endif()
+endforeach()
+unset(_tf_src_folders)
+unset(_tf_folder)
+
+# tidefang_game_includes(<target>): <target> is game code and sees the platform and game folders.
+function(tidefang_game_includes target)
+  target_include_directories(${target} PUBLIC "${TIDEFANG_GAME_INCLUDE_ROOT}")
+endfunction()
+
+# tidefang_app_includes(<target>): <target> is the app, or tests of game or app code: all of src/.
+function(tidefang_app_includes target)
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+endfunction()
+
 function(tidefang_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual)
   if(TIDEFANG_WERROR)
@@ -81,7 +116,7 @@ function(tidefang_module)
   endif()
   list(TRANSFORM M_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/src/platform/${M_DIR}/")
   add_library(${target} STATIC ${M_SOURCES})
-  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  tidefang_platform_includes(${target})
   get_property(left_out_kinds GLOBAL PROPERTY TIDEFANG_LEFT_OUT_KINDS)
   foreach(dep IN LISTS M_DEPENDS)
     if(dep IN_LIST left_out_kinds)

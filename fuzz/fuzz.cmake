@@ -36,7 +36,7 @@ tidefang_fuzz(NAME progress_record
 tidefang_include(${CMAKE_CURRENT_LIST_DIR}/ads.cmake)
 
 tidefang_fuzz(NAME scene
-  SOURCES platform/scene/SceneFile.cpp platform/scene/Registry.cpp platform/core/JsonText.cpp
+  SOURCES platform/scene/SceneFile.cpp platform/scene/Codecs.cpp platform/scene/Registry.cpp platform/core/JsonText.cpp
   LINK tf_core nlohmann_json::nlohmann_json glm::glm)
 
 tidefang_fuzz(NAME input_script

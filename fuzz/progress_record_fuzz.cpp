@@ -12,6 +12,7 @@
 #include "foundation/GameData.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/scene/ComponentRegistry.h"
 
 using Progress = DataManagementX::DataBase<GameData>;
 

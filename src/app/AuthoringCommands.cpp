@@ -12,7 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/scene/JsonAsset.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneFile.h"
 
 using tf::Json;
@@ -35,10 +35,11 @@ void ApplyRange(Json& schema, const tf::FieldInfo& f) {
 Json Settings(const std::vector<tf::FieldInfo>& fields) {
     Json properties = Json::object();
     for (const auto& f : fields) {
-        Json s = f.schema;
+        Json s = tf::SchemaOf(f);
         ApplyRange(s, f);
-        s["default"] = f.defaultValue;
+        s["default"] = f.defaultValue ? *f.defaultValue : Json();
         s["x-kind"] = f.kind;
+        if (f.required) s["x-required"] = true;
         properties[f.name] = std::move(s);
     }
     return properties;

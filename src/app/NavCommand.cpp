@@ -10,7 +10,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
 #include "platform/nav/NavMeshSurface.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneFile.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/timeline/CutscenePlayer.h"
 #include "platform/ui/UiSystem.h"
 

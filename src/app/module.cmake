@@ -24,7 +24,7 @@ add_library(tidefang_app STATIC
   src/app/register/Gameplay.cpp
   src/app/register/Notifications.cpp)
 target_link_libraries(tidefang_app PUBLIC tidefang_game)
-target_include_directories(tidefang_app PUBLIC src)
+tidefang_app_includes(tidefang_app)
 tidefang_warnings(tidefang_app)
 
 add_executable(tidefang src/app/main.cpp)

@@ -1,30 +1,21 @@
 #include "creatures/CreatureKill.h"
 
-#include "creatures/ParticleSystemX.h"
-#include "gameplay/LevelData.h"
-#include "gameplay/LevelReferences.h"
+#include "hunt/KillReport.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 
 namespace CreatureKill {
 
-namespace {
-void Add(std::string& missing, const char* what) {
-    if (!missing.empty()) missing += ", ";
-    missing += what;
-}
-}  // namespace
-
 void FindMissing(bool needsBlood, std::string& missing) {
     // Looked up, not made on demand: an empty holder would only hide the scene's mistake.
-    const LevelReferences* refs = tf::FindFirst<LevelReferences>();
-    if (!refs) {
-        Add(missing, "LevelReferences (in the scene)");
+    const IKillReport* report = tf::FindFirst<IKillReport>();
+    if (!report) {
+        if (!missing.empty()) missing += ", ";
+        missing += "LevelReferences (in the scene)";
         return;
     }
-    if (!refs->Common.SharkStats) Add(missing, "LevelReferences.Common.SharkStats");
-    if (needsBlood && !refs->Common.BloodFx) Add(missing, "LevelReferences.Common.BloodFx");
+    report->FindMissing(needsBlood, missing);
 }
 
 bool Check(const tf::Component& creature, const std::string& missing) {
@@ -35,18 +26,14 @@ bool Check(const tf::Component& creature, const std::string& missing) {
 }
 
 void Report(const tf::Component& creature, Species kind) {
-    LevelReferences* refs = tf::FindFirst<LevelReferences>();
-    SharkStats* stats = refs ? refs->Common.SharkStats.Get() : nullptr;
-    if (!stats) {
+    IKillReport* report = tf::FindFirst<IKillReport>();
+    if (!report || !report->CountKill(kind))
         tf::Log::Error(std::string(creature.TypeName()) + ": no LevelReferences.Common.SharkStats; the kill is not counted",
                        &creature.GetSceneObject());
-        return;
-    }
-    stats->KilledASpecie(kind);
-    bool isCompleted = false;
-    stats->CheckKillingIsDone(isCompleted);
-    if (!isCompleted) return;
-    if (LevelData* level = refs->ActivatedLevel()) level->LevelCompleted();
+}
+
+void Bleed(tf::Component& creature) {
+    if (IKillReport* report = tf::FindFirst<IKillReport>()) report->PlayBlood(creature.GetTransform());
 }
 
 }  // namespace CreatureKill

@@ -1,11 +1,10 @@
 #pragma once
-// What every creature does with the scene's references: checks before its first frame that the
-// kill can be reported, and at its death counts the kill and completes the level when that meets
-// the objective.
+// What every creature does with the scene's kill report (hunt/KillReport.h): checks before its
+// first frame that the kill can be reported, and at its death reports it.
 
 #include <string>
 
-#include "gameplay/HuntedKinds.h"
+#include "hunt/HuntedKinds.h"
 #include "platform/core/Component.h"
 
 namespace CreatureKill {
@@ -17,8 +16,11 @@ void FindMissing(bool needsBlood, std::string& missing);
 /// Logs one error naming the creature's object and `missing`; true when nothing is missing.
 bool Check(const tf::Component& creature, const std::string& missing);
 
-/// KilledASpecie(kind), then CheckKillingIsDone, then LevelCompleted() on the active level when
-/// the objective is met. A scene that lost its tally meanwhile gets an error, not a crash.
+/// Counts the kill (completing the level when that meets the objective). A scene that lost its
+/// tally meanwhile gets an error, not a crash.
 void Report(const tf::Component& creature, Species kind);
+
+/// Plays the scene's blood effect at the creature, when there is one.
+void Bleed(tf::Component& creature);
 
 }  // namespace CreatureKill

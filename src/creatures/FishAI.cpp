@@ -3,8 +3,6 @@
 #include <string>
 
 #include "creatures/CreatureKill.h"
-#include "creatures/ParticleSystemX.h"
-#include "gameplay/LevelReferences.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
@@ -38,8 +36,7 @@ void FishAI::OnUpdate() {
 
 void FishAI::DealDamage() {
     if (m_IsDamaged) return;
-    LevelReferences* refs = tf::FindFirst<LevelReferences>();
-    if (refs && refs->Common.BloodFx) refs->Common.BloodFx->Play(tf::Ref<tf::Transform>(&GetTransform()));
+    CreatureKill::Bleed(*this);
     CreatureKill::Report(*this, Species::Fish);
     GetSceneObject().SetActive(false);
     m_IsDamaged = true;

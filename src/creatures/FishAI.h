@@ -4,8 +4,8 @@
 // Its speed is a displacement per frame, so it is tied to the frame rate; each fish draws its own
 // speed, up to one and a half times the base, before its first frame.
 
-#include "creatures/IDamageable.h"
 #include "creatures/WaypointRoute.h"
+#include "hunt/IDamageable.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Registry.h"

@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "creatures/IDamageable.h"
 #include "creatures/WaypointRoute.h"
-#include "gameplay/HuntedKinds.h"
+#include "hunt/HuntedKinds.h"
+#include "hunt/IDamageable.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"

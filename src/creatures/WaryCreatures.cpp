@@ -7,7 +7,7 @@
 #include "creatures/CreatureKill.h"
 #include "creatures/HumanAI.h"
 #include "creatures/WaryCreature.h"
-#include "gameplay/GamePlayHandler.h"
+#include "hunt/KillReport.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
@@ -26,8 +26,8 @@ void WaryCreature::OnStart() {
             GetTransform().SetPosition(start->Position());
     }
     // Looked up, not made on demand: a driver made here would try to open a level of its own.
-    const GamePlayHandler* driver = tf::FindFirst<GamePlayHandler>();
-    if (driver && driver->PlayerObj) player.Reset(&driver->PlayerObj->GetTransform());
+    const ISharkWatch* driver = tf::FindFirst<ISharkWatch>();
+    if (tf::SceneObject* shark = driver ? driver->Shark() : nullptr) player.Reset(&shark->GetTransform());
     tf::Physics::SyncTransforms();
 
     std::string missing;

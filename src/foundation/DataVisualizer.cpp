@@ -1,5 +1,7 @@
 #include "foundation/DataVisualizer.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
@@ -53,3 +55,16 @@ void DataVisualizer::Visualize() {
 }
 
 }  // namespace DataManagementX
+
+void tf::Codec<GameData>::Read(const Json& j, GameData& out, const ReadContext&) {
+    if (!j.is_object()) detail::ThrowType(j, "an object");
+    try {
+        GameData read = GameData::FromJson(j.dump());
+        read.Validate();
+        out = std::move(read);
+    } catch (const DataManagementX::RecordError& e) {
+        throw FieldError{"", e.what()};
+    }
+}
+
+void tf::Codec<GameData>::Write(const GameData& data, Json& out) { out = Json::parse(data.ToJson()); }

@@ -44,17 +44,8 @@ namespace tf {
 template <>
 struct Codec<GameData> {
     static std::string Kind() { return "record"; }
-    static void Read(const Json& j, GameData& out, const ReadContext&) {
-        if (!j.is_object()) detail::ThrowType(j, "an object");
-        try {
-            GameData read = GameData::FromJson(j.dump());
-            read.Validate();
-            out = std::move(read);
-        } catch (const DataManagementX::RecordError& e) {
-            throw FieldError{"", e.what()};
-        }
-    }
-    static Json Write(const GameData& data) { return Json::parse(data.ToJson()); }
+    static void Read(const Json& j, GameData& out, const ReadContext&);
+    static void Write(const GameData& data, Json& out);
 };
 
 }  // namespace tf

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/JsonText.h"
+#include "platform/scene/ComponentRegistry.h"
 
 using DataManagementX::RecordError;
 using Json = nlohmann::ordered_json;

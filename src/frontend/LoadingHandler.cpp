@@ -4,19 +4,14 @@
 
 #include "audio/AudioManager.h"
 #include "monetization/MonetizationManager.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 void LoadingHandler::Reflect(tf::TypeBuilder<LoadingHandler>& t) {
     t.Field("loadDuration", &LoadingHandler::loadDuration).Range(0, 600);
-    t.Field("loadingImg", &LoadingHandler::loadingImg);
+    t.Field("loadingImg", &LoadingHandler::loadingImg).Required();
 }
 
 void LoadingHandler::OnStart() {
-    if (!loadingImg) {
-        tf::Log::Error("LoadingHandler on \"" + GetSceneObject().Name() + "\": setting not set: loadingImg", this);
-        return;
-    }
     StartRoutine(Begin());
 }
 

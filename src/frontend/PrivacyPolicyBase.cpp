@@ -4,23 +4,11 @@
 #include "monetization/MonetizationConstants.h"
 #include "monetization/MonetizationManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Application.h"
 
 void PrivacyPolicyBase::Reflect(tf::TypeBuilder<PrivacyPolicyBase>& t) { ReflectBase(t); }
 
-void PrivacyPolicyBase::CollectMissing(std::string& missing) const {
-    if (!PolicyPanel) missing += " PolicyPanel";
-}
-
-bool PrivacyPolicyBase::CheckSettings() const {
-    std::string missing;
-    CollectMissing(missing);
-    if (missing.empty()) return true;
-    tf::Log::Error(std::string(TypeName()) + " on \"" + GetSceneObject().Name() + "\": setting not set:" + missing, this);
-    return false;
-}
-
 void PrivacyPolicyBase::OnStart() {
-    if (!CheckSettings()) return;
     if (!MonetizationConstants::PolicyAccepted()) {
         PolicyPanel->SetActive(true);
         return;

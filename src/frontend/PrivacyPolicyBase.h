@@ -23,13 +23,10 @@ public:
 
 protected:
     void OnStart() override;
-    /// One error line naming the settings a scene left empty; true when all are set.
-    bool CheckSettings() const;
-    virtual void CollectMissing(std::string& missing) const;
 
     template <class T>
     static void ReflectBase(tf::TypeBuilder<T>& t) {
-        t.Field("PolicyPanel", &T::PolicyPanel);
+        t.Field("PolicyPanel", &T::PolicyPanel).Required();
         t.Method("Accept", &T::Accept);
         t.Method("Decline", &T::Decline);
         t.Method("VisitWebsite", &T::VisitWebsite);

@@ -10,19 +10,13 @@
 
 void SplashLoading::Reflect(tf::TypeBuilder<SplashLoading>& t) {
     ReflectBase(t);
-    t.Field("LoadingPanel", &SplashLoading::LoadingPanel);
-    t.Field("loadingImg", &SplashLoading::loadingImg);
+    t.Field("LoadingPanel", &SplashLoading::LoadingPanel).Required();
+    t.Field("loadingImg", &SplashLoading::loadingImg).Required();
 }
 
 void SplashLoading::OnCreate() {
     tf::Application::SetTargetFrameRate(tf::Application::RefreshRate());
     tf::Log::SetEnabled(tf::Application::IsDebugBuild());
-}
-
-void SplashLoading::CollectMissing(std::string& missing) const {
-    PrivacyPolicyBase::CollectMissing(missing);
-    if (!LoadingPanel) missing += " LoadingPanel";
-    if (!loadingImg) missing += " loadingImg";
 }
 
 void SplashLoading::PolicyAlreadyAccepted() {

@@ -28,7 +28,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void CollectMissing(std::string& missing) const override;
 
 private:
     std::shared_ptr<tf::SceneLoad> operation;

@@ -5,7 +5,7 @@
 #include "frontend/TweenPosition.h"
 #include "frontend/TweenRotation.h"
 #include "frontend/TweenScale.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 void RegisterFrontendTweenComponents(tf::ComponentRegistry& registry) {
     registry.Register<Korvo::Utils::CameraFadeX>();

@@ -13,15 +13,6 @@
 void GamePlayHandler::OnCreate() { CreateInstance(false); }
 
 void GamePlayHandler::OnStart() {
-    std::string missing;
-    if (!PlayerObj) missing += " PlayerObj";
-    if (!PlayerCam) missing += " PlayerCam";
-    if (!TimelineCam) missing += " TimelineCam";
-    if (!missing.empty()) {
-        m_Inert = true;
-        tf::Log::Error("GamePlayHandler on \"" + GetSceneObject().Name() + "\": setting not set:" + missing, this);
-        return;
-    }
     ActivatePlayer(false, false);
     InitValues();
 }
@@ -34,7 +25,7 @@ bool GamePlayHandler::NewLevelUnlocked() const {
 }
 
 void GamePlayHandler::InitValues() {
-    if (m_Inert) return;
+    if (LacksRequired()) return;
     try {
         GameData& data = GameData::Instance();
         const int selectedMode = data.SelectedMode;
@@ -77,7 +68,7 @@ void GamePlayHandler::SkipTimeLine() {
 
 void GamePlayHandler::StartGamePlay() {
     // Play starts once per scene: a second skip press, or a skip with no level open, is ignored.
-    if (m_Inert || m_PlayStarted || !m_CurrentLevel) return;
+    if (LacksRequired() || m_PlayStarted || !m_CurrentLevel) return;
     m_PlayStarted = true;
     LevelData& level = *m_CurrentLevel;
     if (level.IsTimeLineAvailable()) {
@@ -94,7 +85,7 @@ void GamePlayHandler::StartGamePlay() {
 }
 
 void GamePlayHandler::ActivatePlayer(bool value, bool SetPos) {
-    if (m_Inert) return;
+    if (LacksRequired()) return;
     if (SetPos && m_CurrentLevel && m_CurrentLevel->SpawnPoint) {
         const tf::Transform& spawn = *m_CurrentLevel->SpawnPoint;
         PlayerObj->GetTransform().SetPositionAndRotation(spawn.Position(), spawn.Rotation());
@@ -110,9 +101,9 @@ void GamePlayHandler::LevelCompleted(float timer) { UIManager::Instance()->OpenL
 void GamePlayHandler::LevelFailed() {}
 
 void GamePlayHandler::Reflect(tf::TypeBuilder<GamePlayHandler>& t) {
-    t.Field("PlayerObj", &GamePlayHandler::PlayerObj);
-    t.Field("PlayerCam", &GamePlayHandler::PlayerCam);
-    t.Field("TimelineCam", &GamePlayHandler::TimelineCam);
+    t.Field("PlayerObj", &GamePlayHandler::PlayerObj).Required();
+    t.Field("PlayerCam", &GamePlayHandler::PlayerCam).Required();
+    t.Field("TimelineCam", &GamePlayHandler::TimelineCam).Required();
     t.Field("m_LevelModes", &GamePlayHandler::m_LevelModes);
     t.Method("SkipTimeLine", &GamePlayHandler::SkipTimeLine);
 }

@@ -9,13 +9,14 @@
 #include "foundation/SingletonX.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LevelModes.h"
+#include "hunt/KillReport.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Registry.h"
 
-class GamePlayHandler : public Korvo::Utils::SingletonX<GamePlayHandler> {
+class GamePlayHandler : public Korvo::Utils::SingletonX<GamePlayHandler>, public ISharkWatch {
     TF_COMPONENT(GamePlayHandler)
 public:
     static constexpr int ModeCount = 3;
@@ -32,6 +33,9 @@ public:
     /// The opened mode and level script; null until InitValues has opened them.
     tf::Ref<LevelModes> m_CurrentMode;
     tf::Ref<LevelData> m_CurrentLevel;
+
+    /// PlayerObj, as the creatures see it.
+    tf::SceneObject* Shark() const override { return PlayerObj.Get(); }
 
     /// The selected level is the mode's last (index 4).
     bool IsLastLevel() const;
@@ -59,5 +63,4 @@ protected:
 
 private:
     bool m_PlayStarted = false;
-    bool m_Inert = false;  // a required setting is missing
 };

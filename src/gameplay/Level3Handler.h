@@ -5,7 +5,7 @@
 
 #include "creatures/HumanAI.h"
 #include "gameplay/LevelData.h"
-#include "gameplay/HuntedKinds.h"
+#include "hunt/HuntedKinds.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/Registry.h"

@@ -3,7 +3,7 @@
 
 #include "creatures/BoatAI.h"
 #include "gameplay/LevelData.h"
-#include "gameplay/HuntedKinds.h"
+#include "hunt/HuntedKinds.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/Registry.h"

@@ -4,7 +4,7 @@
 
 #include "creatures/BigBossAI.h"
 #include "gameplay/LevelData.h"
-#include "gameplay/HuntedKinds.h"
+#include "hunt/HuntedKinds.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/Registry.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "gameplay/HuntedKinds.h"
+#include "hunt/HuntedKinds.h"
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "gameplay/HuntedKinds.h"
+#include "hunt/HuntedKinds.h"
 #include "platform/core/Component.h"
 #include "platform/scene/Registry.h"
 

@@ -7,6 +7,7 @@
 #include "monetization/MonetizationManager.h"
 #include "monetization/TestAdNetworks.h"
 #include "monetization/ZevraMonetization.h"
+#include "platform/scene/ComponentRegistry.h"
 
 void RegisterAdComponents(tf::ComponentRegistry& registry) {
     registry.Register<EcpmBasedAdmob>();

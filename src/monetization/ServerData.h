@@ -40,5 +40,5 @@ template <>
 struct tf::Codec<std::shared_ptr<ServerData>> {
     static std::string Kind() { return "data"; }
     static void Read(const Json& j, std::shared_ptr<ServerData>& data, const ReadContext&);
-    static Json Write(const std::shared_ptr<ServerData>& data);
+    static void Write(const std::shared_ptr<ServerData>& data, Json& out);
 };

@@ -81,11 +81,12 @@ void tf::Codec<std::shared_ptr<ServerData>>::Read(const Json& j, std::shared_ptr
     }
 }
 
-tf::Json tf::Codec<std::shared_ptr<ServerData>>::Write(const std::shared_ptr<ServerData>& data) {
-    if (!data) return nullptr;
+void tf::Codec<std::shared_ptr<ServerData>>::Write(const std::shared_ptr<ServerData>& data, Json& out) {
+    out = nullptr;
+    if (!data) return;
     AssetCache& cache = tf::PerRun<AssetCache>();
     std::lock_guard lock(cache.mutex);
+    out = "data:?";  // a record made in code, not an asset
     for (const auto& [name, record] : cache.records)
-        if (record == data) return "data:" + name;
-    return "data:?";  // a record made in code, not an asset
+        if (record == data) out = "data:" + name;
 }

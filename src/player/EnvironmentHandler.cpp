@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "player/CameraSurfaceDetection.h"
 
 void EnvironmentHandler::ChangeEnvLook(bool aboveWater, tf::Camera* activeCam) {

@@ -14,11 +14,10 @@ public:
     /// Euler degrees; only the heading (y) is ever written.
     tf::Vec3 targetRot{0};
 
-    static void Reflect(tf::TypeBuilder<PlayerCenterPoint>& t) { t.Field("PlayerBody", &PlayerCenterPoint::PlayerBody); }
+    static void Reflect(tf::TypeBuilder<PlayerCenterPoint>& t) {
+        t.Field("PlayerBody", &PlayerCenterPoint::PlayerBody).Required();
+    }
 
 protected:
     void OnLateUpdate() override;
-
-private:
-    bool m_Reported = false;
 };

@@ -1,7 +1,6 @@
 // The shark's bite, animation parameters and level heading point.
 
-#include "creatures/IDamageable.h"
-#include "platform/core/Log.h"
+#include "hunt/IDamageable.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerCenterPoint.h"
@@ -20,13 +19,7 @@ void SharkAnimHandler::PlaySwimAnim(float _speed) { anim->SetFloat(speedMultiID,
 void SharkAnimHandler::PlayAttackAnim() { anim->SetTrigger(attackID); }
 
 void PlayerCenterPoint::OnLateUpdate() {
-    if (!PlayerBody) {
-        // Inert without its body; said once, not every frame.
-        if (!m_Reported)
-            tf::Log::Error("PlayerCenterPoint on \"" + GetSceneObject().Name() + "\": PlayerBody is not set", this);
-        m_Reported = true;
-        return;
-    }
+    if (!PlayerBody) return;  // its body was destroyed after it started
     targetRot.y = PlayerBody->EulerAngles().y;
     GetTransform().SetEulerAngles(targetRot);
 }

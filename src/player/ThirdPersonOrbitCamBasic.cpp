@@ -5,6 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace {
 

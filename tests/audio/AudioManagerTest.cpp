@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/audio/AudioTestUtil.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "support/RuntimeFixture.h"
 
 namespace tftest {

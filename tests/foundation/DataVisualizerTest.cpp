@@ -4,6 +4,7 @@
 #include "foundation/ProgressFixture.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneFile.h"
 #include "support/RuntimeFixture.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/GameData.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace {
 

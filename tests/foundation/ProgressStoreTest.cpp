@@ -6,6 +6,7 @@
 #include "platform/android/AndroidDesktop.h"
 #include "platform/core/Log.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace {
 

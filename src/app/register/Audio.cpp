@@ -2,7 +2,7 @@
 #include "audio/AddSourceInLibrary.h"
 #include "audio/AudioClipSources.h"
 #include "audio/AudioManager.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 void RegisterAudioComponents(tf::ComponentRegistry& registry) {
     registry.Register<AudioManager>();

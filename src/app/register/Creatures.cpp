@@ -6,7 +6,7 @@
 #include "creatures/ParticleSystemX.h"
 #include "creatures/TestScript.h"
 #include "creatures/TurtleAnimControll.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 void RegisterCreaturesComponents(tf::ComponentRegistry& registry) {
     registry.Register<ParticleSystemX>();

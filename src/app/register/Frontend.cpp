@@ -13,7 +13,7 @@
 #include "frontend/ModeSelectionHandler.h"
 #include "frontend/SplashLoading.h"
 #include "frontend/TweenComponents.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 void RegisterFrontendComponents(tf::ComponentRegistry& registry) {
     registry.Register<Korvo::Utils::FPSCounterX>();

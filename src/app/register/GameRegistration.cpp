@@ -1,4 +1,5 @@
 #include "app/register/GameRegistration.h"
+#include "platform/scene/ComponentRegistry.h"
 
 void RegisterGameComponents(tf::ComponentRegistry& registry) {
     RegisterFoundationComponents(registry);

@@ -14,7 +14,7 @@
 #include "gameplay/ObjectiveCount.h"
 #include "gameplay/SharkStats.h"
 #include "gameplay/UIManager.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 void RegisterGameplayComponents(tf::ComponentRegistry& registry) {
     registry.Register<GamePlayHandler>();

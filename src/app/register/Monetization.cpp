@@ -1,7 +1,7 @@
 #include "app/register/GameRegistration.h"
 #include "monetization/AdComponents.h"
 #include "monetization/CheckForAPI.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 void RegisterMonetizationComponents(tf::ComponentRegistry& registry) {
     registry.Register<CheckForAPI>();

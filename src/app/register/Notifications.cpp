@@ -1,5 +1,5 @@
 #include "app/register/GameRegistration.h"
 #include "notifications/ReportNotifications.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 void RegisterNotificationsComponents(tf::ComponentRegistry& registry) { registry.Register<ReportNotifications>(); }

@@ -1,5 +1,5 @@
 #include "app/register/GameRegistration.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "player/EnvironmentHandler.h"
 #include "player/PlayerCenterPoint.h"
 #include "player/PlayerMovement.h"

@@ -13,6 +13,7 @@
 
 #include "platform/ads/AdsSystem.h"
 #include "platform/core/Log.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tf {
 
@@ -465,7 +466,7 @@ Json PrimaryAdSimulator::State() const {
             const bool onScreen = e->state == AdState::Loaded && e->visible;
             banners.push_back({{"adUnit", e->unit},
                                {"size", {e->size.width, e->size.height}},
-                               {"position", Codec<AdPosition>::Write(e->position)},
+                               {"position", ToJson(e->position)},
                                {"state", StateName(e->state)},
                                {"shown", onScreen}});
         } else {

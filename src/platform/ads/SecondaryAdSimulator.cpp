@@ -5,6 +5,7 @@
 
 #include "platform/ads/AdsSystem.h"
 #include "platform/core/Log.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tf {
 
@@ -224,7 +225,7 @@ Json SecondaryAdSimulator::State() const {
     Json banner = nullptr;
     if (auto b = Banner())
         banner = {{"placement", b->placementId},
-                  {"position", Codec<SecondaryBannerPosition>::Write(b->position)},
+                  {"position", ToJson(b->position)},
                   {"state", StateName(b->state)},
                   {"shown", b->visible && b->state == PlacementState::Ready}};
     Json shown = nullptr;

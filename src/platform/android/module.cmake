@@ -32,7 +32,7 @@ else()
 endif()
 if(JNI_FOUND)
   add_library(tf_android_jni STATIC "${CMAKE_SOURCE_DIR}/src/platform/android/AndroidJni.cpp")
-  target_include_directories(tf_android_jni PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  tidefang_platform_includes(tf_android_jni)
   target_link_libraries(tf_android_jni PUBLIC tf_android PRIVATE JNI::JNI)
   if(TARGET JNI::JVM)
     # A desktop process hosts its own VM, so it links libjvm.

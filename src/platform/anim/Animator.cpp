@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tf {
 

@@ -344,8 +344,8 @@ void Codec<AnimatorControllerPtr>::Read(const Json& j, AnimatorControllerPtr& co
     }
 }
 
-Json Codec<AnimatorControllerPtr>::Write(const AnimatorControllerPtr& controller) {
-    return controller ? Json("animator:" + controller->Name()) : Json(nullptr);
+void Codec<AnimatorControllerPtr>::Write(const AnimatorControllerPtr& controller, Json& out) {
+    out = controller ? Json("animator:" + controller->Name()) : Json(nullptr);
 }
 
 }  // namespace tf

@@ -150,7 +150,7 @@ template <>
 struct Codec<AnimatorControllerPtr> {
     static std::string Kind() { return "animator"; }
     static void Read(const Json& j, AnimatorControllerPtr& controller, const ReadContext&);
-    static Json Write(const AnimatorControllerPtr& controller);
+    static void Write(const AnimatorControllerPtr& controller, Json& out);
 };
 
 }  // namespace tf

@@ -25,7 +25,7 @@ template <>
 struct Codec<AudioClipPtr> {
     static std::string Kind() { return "clip"; }
     static void Read(const Json& j, AudioClipPtr& clip, const ReadContext&);
-    static Json Write(const AudioClipPtr& clip);
+    static void Write(const AudioClipPtr& clip, Json& out);
 };
 
 class AudioSource : public Component {

@@ -9,7 +9,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tf {
 
@@ -26,7 +26,9 @@ void Codec<AudioClipPtr>::Read(const Json& j, AudioClipPtr& clip, const ReadCont
     clip = std::move(found);
 }
 
-Json Codec<AudioClipPtr>::Write(const AudioClipPtr& clip) { return clip ? Json("clip:" + clip->Name()) : Json(nullptr); }
+void Codec<AudioClipPtr>::Write(const AudioClipPtr& clip, Json& out) {
+    out = clip ? Json("clip:" + clip->Name()) : Json(nullptr);
+}
 
 // System -----------------------------------------------------------------------------------------
 

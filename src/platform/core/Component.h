@@ -84,6 +84,9 @@ public:
     void SetEnabled(bool enabled);
     /// OnEnable has run and OnDisable has not: enabled, and its object active in the hierarchy.
     bool IsActiveAndEnabled() const { return m_EnabledState; }
+    /// It came to start without a reference its Reflect marks Required(): it logged one error
+    /// naming them and is inert (no OnStart, no per-frame or trigger calls).
+    bool LacksRequired() const { return m_LacksRequired; }
 
     template <class T>
     T* GetComponent() const;
@@ -127,6 +130,7 @@ private:
     bool m_EnabledState = false;
     bool m_Created = false;
     bool m_Started = false;
+    bool m_LacksRequired = false;
     bool m_PendingStart = false;
     bool m_DestroyQueued = false;
     std::uint64_t m_EnableSeq = 0;

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Runtime.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tf {
 
@@ -86,12 +87,25 @@ void Runtime::HookList::Merge() {
 
 // Enabling -------------------------------------------------------------------------------------
 
+namespace {
+
+/// False, after one error naming them, when `c` lacks references its Reflect marks Required().
+bool HasRequired(const Component& c) {
+    const ComponentInfo* info = ComponentRegistry::Instance().FindFor(c);
+    const std::string missing = info ? info->MissingRequired(c) : std::string();
+    if (missing.empty()) return true;
+    Log::Error(std::string(c.TypeName()) + " on \"" + c.GetSceneObject().Name() + "\": setting not set: " + missing, &c);
+    return false;
+}
+
+}  // namespace
+
 void Runtime::EnableNow(Component& c) {
     if (c.m_EnabledState || c.m_DestroyQueued) return;
     c.m_EnabledState = true;
     c.m_EnableSeq = ++m_EnableSeq;
     c.OnEnable();
-    if (!c.m_EnabledState) return;  // OnEnable may switch it off again
+    if (!c.m_EnabledState || c.m_LacksRequired) return;  // OnEnable may switch it off again
     if (!c.m_Started) {
         if (!c.m_PendingStart) {
             c.m_PendingStart = true;
@@ -110,7 +124,7 @@ void Runtime::EnableNow(Component& c) {
 void Runtime::DisableNow(Component& c) {
     if (!c.m_EnabledState) return;
     c.m_EnabledState = false;
-    if (c.m_Started) {
+    if (c.m_Started && !c.m_LacksRequired) {
         const unsigned hooks = c.Type().hooks;
         if (hooks & HookUpdate) m_Update.Remove(&c);
         if (hooks & HookLateUpdate) m_LateUpdate.Remove(&c);
@@ -136,6 +150,10 @@ void Runtime::RunPendingStarts() {
         m_PendingStart[i] = nullptr;
         if (!c->m_EnabledState || c->m_Started) continue;
         c->m_Started = true;
+        if (!HasRequired(*c)) {
+            c->m_LacksRequired = true;
+            continue;
+        }
         c->OnStart();
         if (!c->m_EnabledState) continue;
         const unsigned hooks = c->Type().hooks;

@@ -21,6 +21,7 @@ tidefang_module(NAME core DIR .
     core/Settings.cpp
     core/Transform.cpp
     scene/Dump.cpp
+    scene/Codecs.cpp
     scene/Registry.cpp
     scene/SceneFile.cpp
     input/Input.cpp

@@ -18,6 +18,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tf {
 
@@ -164,8 +165,8 @@ void Codec<NavMeshAsset>::Read(const Json& j, NavMeshAsset& asset, const ReadCon
     asset.name = text->substr(kAssetPrefix.size());
 }
 
-Json Codec<NavMeshAsset>::Write(const NavMeshAsset& asset) {
-    return asset.name.empty() ? Json(nullptr) : Json(std::string(kAssetPrefix) + asset.name);
+void Codec<NavMeshAsset>::Write(const NavMeshAsset& asset, Json& out) {
+    out = asset.name.empty() ? Json(nullptr) : Json(std::string(kAssetPrefix) + asset.name);
 }
 
 int CollectWalkableGeometry(NavBuildInput& input) {

@@ -29,7 +29,7 @@ template <>
 struct Codec<NavMeshAsset> {
     static std::string Kind() { return "navmesh"; }
     static void Read(const Json& j, NavMeshAsset& asset, const ReadContext&);
-    static Json Write(const NavMeshAsset& asset);
+    static void Write(const NavMeshAsset& asset, Json& out);
 };
 
 class NavMeshSurface final : public Component {

@@ -16,6 +16,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tf {
 

@@ -15,7 +15,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tf {
 
@@ -132,7 +132,7 @@ void Physics::Deliver(Collider& receiverSide, Collider& other) {
     Ref<Collider> otherRef(&other);
     for (auto& ref : receivers) {
         Component* c = ref.Get();
-        if (!c || c->m_DestroyQueued || !c->IsActiveAndEnabled() || !otherRef) continue;
+        if (!c || c->m_DestroyQueued || !c->IsActiveAndEnabled() || c->LacksRequired() || !otherRef) continue;
         c->OnTriggerEnter(other);
     }
     receivers.clear();

@@ -1,6 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
@@ -19,7 +20,7 @@ void Codec<MeshPtr>::Read(const Json& j, MeshPtr& mesh, const ReadContext&) {
     mesh = std::move(found);
 }
 
-Json Codec<MeshPtr>::Write(const MeshPtr& mesh) { return mesh ? Json("mesh:" + mesh->name) : Json(nullptr); }
+void Codec<MeshPtr>::Write(const MeshPtr& mesh, Json& out) { out = mesh ? Json("mesh:" + mesh->name) : Json(nullptr); }
 
 void Material::Reflect(RecordBuilder<Material>& t) {
     t.Field("color", &Material::color);

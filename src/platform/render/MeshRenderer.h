@@ -24,7 +24,7 @@ template <>
 struct Codec<MeshPtr> {
     static std::string Kind() { return "mesh"; }
     static void Read(const Json& j, MeshPtr& mesh, const ReadContext&);
-    static Json Write(const MeshPtr& mesh);
+    static void Write(const MeshPtr& mesh, Json& out);
 };
 
 struct Material {

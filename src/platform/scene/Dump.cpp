@@ -4,6 +4,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tf {
 
@@ -52,8 +53,8 @@ Json DumpState(const Runtime& runtime) {
                            {"path", o->Path()},
                            {"activeSelf", o->ActiveSelf()},
                            {"activeInHierarchy", o->ActiveInHierarchy()},
-                           {"position", Codec<Vec3>::Write(t.Position())},
-                           {"rotation", Codec<Vec3>::Write(t.EulerAngles())},
+                           {"position", ToJson(t.Position())},
+                           {"rotation", ToJson(t.EulerAngles())},
                            {"components", std::move(components)}});
     }
     dump["objects"] = std::move(objects);

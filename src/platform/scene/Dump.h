@@ -6,6 +6,7 @@
 // plus one member per extra section that platform kinds add (toasts, ads, ...).
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/scene/Registry.h"

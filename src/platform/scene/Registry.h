@@ -1,27 +1,32 @@
 #pragma once
-// The component registry: for each component type its scene-file name, its settings (name, type,
-// default, allowed range) and its bindable methods. Scene files, the state dump and Clone all go
-// through it.
+// Reflection for the component registry: what a component's Reflect declares (its settings with
+// name, type and allowed range, and its bindable methods) and how each setting type is read and
+// written. Light on purpose: every component includes it, so JSON is only declared here and the
+// codecs' work is done in .cpp files. The registry itself, which builds a component's entry from
+// its Reflect, is platform/scene/ComponentRegistry.h.
 //
 //   struct Spin : tf::Component {
 //       TF_COMPONENT(Spin)
 //   public:
 //       float speed = 90;
-//       static void Reflect(tf::TypeBuilder<Spin>& t) { t.Field("speed", &Spin::speed).Range(0, 720); }
+//       static void Reflect(tf::TypeBuilder<Spin>& t);
 //   };
+//   void Spin::Reflect(tf::TypeBuilder<Spin>& t) { t.Field("speed", &Spin::speed).Range(0, 720); }
 //   tf::ComponentRegistry::Instance().Register<Spin>();
+//
+// A codec has Kind(), Read(const Json&, V&, const ReadContext&) and Write(const V&, Json& out)
+// (out, not returned, so that callers need no complete JSON type), and may have Schema(Json& out).
 
-#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -32,6 +37,8 @@
 namespace tf {
 
 using Json = nlohmann::json;
+
+class ComponentRegistry;
 
 /// A bad value: `path` is relative to the setting ("[2].x"), `message` says what is wrong.
 struct FieldError {
@@ -72,21 +79,62 @@ struct MethodInfo {
 struct FieldInfo {
     std::string name;
     std::string kind;
-    Json schema;  ///< JSON Schema of the value, without the range (`tidefang schema` adds it)
-    Json defaultValue;
     std::optional<double> min, max;
+    /// A reference the component cannot work without: one that starts with it null (or naming an
+    /// object that is gone) logs one error naming it and stays inert. Components only: a record's
+    /// setting is required through the component that holds the record.
+    bool required = false;
+    /// For references: whether the owner's reference names a live target.
+    std::function<bool(const void* owner)> isSet;
+    /// JSON Schema of the value, without the range (`tidefang schema` adds it).
+    void (*schema)(Json& out) = nullptr;
+    /// The value in a default-made owner; set when the owner type is registered.
+    std::shared_ptr<const Json> defaultValue;
     std::function<void(void* owner, const Json&, const ReadContext&)> read;
-    std::function<Json(const void* owner)> write;
+    std::function<void(const void* owner, Json& out)> write;
 
     /// Reads with the range check; throws FieldError.
     void Read(void* owner, const Json& value, const ReadContext& ctx) const;
 };
 
 namespace detail {
+template <class V>
+inline constexpr bool IsRef = false;
+template <class T>
+inline constexpr bool IsRef<Ref<T>> = true;
+
 /// The JSON Schema of a setting type: its codec's Schema() when it has one, else from its kind.
 template <class V>
-Json SchemaFor();
-Json SchemaForKind(const std::string& kind);
+void SchemaFor(Json& out);
+void SchemaForKind(const std::string& kind, Json& out);
+
+// What the template codecs below need from JSON, done in Codecs.cpp.
+[[noreturn]] void ThrowType(const Json& j, const char* expected);
+float ReadFloat(const Json& j);
+bool IsNull(const Json& j);
+/// The size of an array; throws "must be an array" for anything else.
+size_t ArraySize(const Json& j);
+const Json& Item(const Json& array, size_t i);
+/// Makes `out` an empty array; Append adds a null element to it and returns that element.
+void MakeArray(Json& out);
+Json& Append(Json& array);
+void ArraySchema(Json& out, void (*items)(Json&));
+void ReadFloats(const Json& j, float* out, int n);
+void WriteFloats(const float* v, int n, Json& out);
+int ReadEnum(const Json& j, std::span<const char* const> names);
+void WriteEnum(int value, std::span<const char* const> names, Json& out);
+void EnumSchema(std::span<const char* const> names, Json& out);
+/// Records: unknown keys are refused, missing ones keep the value's own.
+void ReadRecord(const Json& j, const std::vector<FieldInfo>& fields, void* value, const ReadContext& ctx);
+void WriteRecord(const std::vector<FieldInfo>& fields, const void* value, Json& out);
+void RecordSchema(const std::vector<FieldInfo>& fields, Json& out);
+/// Splits "@Id" / "@Id.Part"; throws FieldError for anything else.
+std::pair<std::string, std::string> SplitRef(const Json& j);
+SceneObject& ResolveObject(const std::string& id, const ReadContext& ctx);
+Component* FindComponentByTypeName(SceneObject& o, std::string_view typeName);
+std::string RefText(const SceneObject& o, std::string_view part = {});
+/// "@Id" or "@Id.Part" for an object, null for none.
+void WriteRef(const SceneObject* o, std::string_view part, Json& out);
 }  // namespace detail
 
 /// Fields of a record (a plain struct inside settings) or a component.
@@ -106,6 +154,12 @@ public:
             m_Field.min = min;
             return *this;
         }
+        /// The component needs this reference: see FieldInfo::required. Only for references.
+        FieldRef& Required() {
+            if (!m_Field.isSet) throw FieldError{m_Field.name, "only a reference can be required"};
+            m_Field.required = true;
+            return *this;
+        }
 
     private:
         FieldInfo& m_Field;
@@ -118,11 +172,15 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.kind = Codec<V>::Kind();
-        f.schema = detail::SchemaFor<V>();
+        f.schema = &detail::SchemaFor<V>;
+        if constexpr (detail::IsRef<V>)
+            f.isSet = [member](const void* owner) { return static_cast<bool>(static_cast<const Owner*>(owner)->*member); };
         f.read = [member](void* owner, const Json& j, const ReadContext& ctx) {
             Codec<V>::Read(j, static_cast<Owner*>(owner)->*member, ctx);
         };
-        f.write = [member](const void* owner) { return Codec<V>::Write(static_cast<const Owner*>(owner)->*member); };
+        f.write = [member](const void* owner, Json& out) {
+            Codec<V>::Write(static_cast<const Owner*>(owner)->*member, out);
+        };
         m_Fields.push_back(std::move(f));
         return FieldRef(m_Fields.back());
     }
@@ -135,13 +193,15 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.kind = Codec<Value>::Kind();
-        f.schema = detail::SchemaFor<Value>();
+        f.schema = &detail::SchemaFor<Value>;
         f.read = [set](void* owner, const Json& j, const ReadContext& ctx) {
             Value v{};
             Codec<Value>::Read(j, v, ctx);
             (static_cast<Owner*>(owner)->*set)(v);
         };
-        f.write = [get](const void* owner) { return Codec<Value>::Write((static_cast<const Owner*>(owner)->*get)()); };
+        f.write = [get](const void* owner, Json& out) {
+            Codec<Value>::Write((static_cast<const Owner*>(owner)->*get)(), out);
+        };
         m_Fields.push_back(std::move(f));
         return FieldRef(m_Fields.back());
     }
@@ -165,7 +225,7 @@ public:
         MethodInfo m;
         m.name = std::move(name);
         m.check = [](const Json& arg) {
-            if (!arg.is_null()) throw FieldError{"", "takes no argument"};
+            if (!detail::IsNull(arg)) throw FieldError{"", "takes no argument"};
         };
         m.invoke = [method](Component& c, const Json&) { (static_cast<T&>(c).*method)(); };
         m_Methods.push_back(std::move(m));
@@ -179,18 +239,12 @@ public:
         m.name = std::move(name);
         m.argKind = Codec<Arg>::Kind();
         m.check = [](const Json& arg) {
-            struct NoRefs : ReadContext {
-                SceneObject* FindObject(std::string_view) const override { return nullptr; }
-            } none;
             Arg value{};
-            Codec<Arg>::Read(arg, value, none);
+            Codec<Arg>::Read(arg, value, NoRefs());
         };
         m.invoke = [method](Component& c, const Json& arg) {
-            struct NoRefs : ReadContext {
-                SceneObject* FindObject(std::string_view) const override { return nullptr; }
-            } none;
             Arg value{};
-            Codec<Arg>::Read(arg, value, none);
+            Codec<Arg>::Read(arg, value, NoRefs());
             (static_cast<T&>(c).*method)(value);
         };
         m_Methods.push_back(std::move(m));
@@ -199,59 +253,11 @@ public:
     std::vector<MethodInfo>& Methods() { return m_Methods; }
 
 private:
+    /// Method arguments are plain values: they name no objects.
+    struct NoRefs : ReadContext {
+        SceneObject* FindObject(std::string_view) const override { return nullptr; }
+    };
     std::vector<MethodInfo> m_Methods;
-};
-
-struct ComponentInfo {
-    std::string name;
-    const ComponentType* type = nullptr;
-    std::function<std::unique_ptr<Component>()> create;
-    void* (*toOwner)(Component*) = nullptr;
-    const void* (*toConstOwner)(const Component*) = nullptr;
-    std::vector<FieldInfo> fields;
-    std::vector<MethodInfo> methods;
-
-    const FieldInfo* FindField(std::string_view name) const;
-    const MethodInfo* FindMethod(std::string_view name) const;
-    /// The component's settings as JSON, in declaration order.
-    Json WriteFields(const Component& c) const;
-};
-
-class ComponentRegistry {
-public:
-    static ComponentRegistry& Instance();
-
-    /// Registers T (idempotent). T's static Reflect(TypeBuilder<T>&), if any, declares its settings.
-    template <class T>
-    const ComponentInfo& Register() {
-        if (const ComponentInfo* existing = Find(std::type_index(typeid(T)))) return *existing;
-        auto info = std::make_unique<ComponentInfo>();
-        info->name = std::string(T::StaticTypeName);
-        info->type = &detail::TypeOf<T>();
-        info->create = [] { return std::unique_ptr<Component>(new T()); };
-        info->toOwner = [](Component* c) -> void* { return static_cast<T*>(c); };
-        info->toConstOwner = [](const Component* c) -> const void* { return static_cast<const T*>(c); };
-        if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
-            TypeBuilder<T> builder;
-            T::Reflect(builder);
-            info->fields = std::move(builder.Fields());
-            info->methods = std::move(builder.Methods());
-            const T defaults{};
-            for (auto& f : info->fields) f.defaultValue = f.write(&defaults);
-        }
-        return Add(std::move(info));
-    }
-
-    const ComponentInfo* Find(std::string_view name) const;
-    const ComponentInfo* Find(std::type_index type) const;
-    const ComponentInfo* FindFor(const Component& c) const { return Find(std::type_index(typeid(c))); }
-    std::vector<const ComponentInfo*> All() const;
-
-private:
-    const ComponentInfo& Add(std::unique_ptr<ComponentInfo> info);
-    std::vector<std::unique_ptr<ComponentInfo>> m_Infos;
-    std::unordered_map<std::string, const ComponentInfo*> m_ByName;
-    std::unordered_map<std::type_index, const ComponentInfo*> m_ByType;
 };
 
 /// A list of method calls bound in a scene file: [{"target": "@Id.Type", "method": "Name", "arg"?}].
@@ -261,7 +267,7 @@ public:
         Ref<Component> target;
         std::string targetRef;  ///< as written, for the dump
         const MethodInfo* method = nullptr;
-        Json arg;
+        std::shared_ptr<const Json> arg;  ///< null when the binding has none
     };
     /// Calls every binding whose target is alive, in order.
     void Invoke() const;
@@ -274,16 +280,8 @@ private:
 };
 
 // Codecs -------------------------------------------------------------------------------------------
-
-namespace detail {
-[[noreturn]] void ThrowType(const Json& j, const char* expected);
-float ReadFloat(const Json& j);
-/// Splits "@Id" / "@Id.Part"; throws FieldError for anything else.
-std::pair<std::string, std::string> SplitRef(const Json& j);
-SceneObject& ResolveObject(const std::string& id, const ReadContext& ctx);
-Component* FindComponentByTypeName(SceneObject& o, std::string_view typeName);
-std::string RefText(const SceneObject& o, std::string_view part = {});
-}  // namespace detail
+// The fixed ones are defined in Codecs.cpp; the templates only walk their values and leave every
+// JSON operation to the detail functions.
 
 /// The name in an asset reference "kind:Name"; nothing for null. Anything else throws FieldError
 /// saying it must be `what` (e.g. "an audio clip") asset.
@@ -292,52 +290,36 @@ std::optional<std::string> ReadAssetName(const Json& j, std::string_view kind, s
 template <>
 struct Codec<bool> {
     static std::string Kind() { return "bool"; }
-    static void Read(const Json& j, bool& v, const ReadContext&) {
-        if (!j.is_boolean()) detail::ThrowType(j, "true or false");
-        v = j.get<bool>();
-    }
-    static Json Write(bool v) { return v; }
+    static void Read(const Json& j, bool& v, const ReadContext&);
+    static void Write(bool v, Json& out);
 };
 
 template <>
 struct Codec<int> {
     static std::string Kind() { return "int"; }
-    static void Read(const Json& j, int& v, const ReadContext&) {
-        if (!j.is_number_integer()) detail::ThrowType(j, "an integer");
-        // Above the signed range, get<long long> would wrap into it.
-        if (j.is_number_unsigned() && j.get<unsigned long long>() > INT32_MAX) throw FieldError{"", "integer out of range"};
-        const auto value = j.get<long long>();
-        if (value < INT32_MIN || value > INT32_MAX) throw FieldError{"", "integer out of range"};
-        v = static_cast<int>(value);
-    }
-    static Json Write(int v) { return v; }
+    static void Read(const Json& j, int& v, const ReadContext&);
+    static void Write(int v, Json& out);
 };
 
 template <>
 struct Codec<float> {
     static std::string Kind() { return "float"; }
     static void Read(const Json& j, float& v, const ReadContext&) { v = detail::ReadFloat(j); }
-    static Json Write(float v) { return v; }
+    static void Write(float v, Json& out);
 };
 
 template <>
 struct Codec<double> {
     static std::string Kind() { return "float"; }
-    static void Read(const Json& j, double& v, const ReadContext&) {
-        if (!j.is_number()) detail::ThrowType(j, "a number");
-        v = j.get<double>();
-    }
-    static Json Write(double v) { return v; }
+    static void Read(const Json& j, double& v, const ReadContext&);
+    static void Write(double v, Json& out);
 };
 
 template <>
 struct Codec<std::string> {
     static std::string Kind() { return "string"; }
-    static void Read(const Json& j, std::string& v, const ReadContext&) {
-        if (!j.is_string()) detail::ThrowType(j, "a string");
-        v = j.get<std::string>();
-    }
-    static Json Write(const std::string& v) { return v; }
+    static void Read(const Json& j, std::string& v, const ReadContext&);
+    static void Write(const std::string& v, Json& out);
 };
 
 template <glm::length_t N>
@@ -345,20 +327,14 @@ struct Codec<glm::vec<N, float, glm::defaultp>> {
     using V = glm::vec<N, float, glm::defaultp>;
     static std::string Kind() { return "vec" + std::to_string(N); }
     static void Read(const Json& j, V& v, const ReadContext&) {
-        if (!j.is_array() || j.size() != N) throw FieldError{"", "must be an array of " + std::to_string(N) + " numbers"};
-        for (glm::length_t i = 0; i < N; ++i) {
-            try {
-                v[i] = detail::ReadFloat(j[static_cast<size_t>(i)]);
-            } catch (FieldError& e) {
-                e.path = "[" + std::to_string(i) + "]";
-                throw;
-            }
-        }
+        float values[N];
+        detail::ReadFloats(j, values, N);
+        for (glm::length_t i = 0; i < N; ++i) v[i] = values[i];
     }
-    static Json Write(const V& v) {
-        Json a = Json::array();
-        for (glm::length_t i = 0; i < N; ++i) a.push_back(v[i]);
-        return a;
+    static void Write(const V& v, Json& out) {
+        float values[N];
+        for (glm::length_t i = 0; i < N; ++i) values[i] = v[i];
+        detail::WriteFloats(values, N, out);
     }
 };
 
@@ -371,7 +347,7 @@ struct Codec<Quat> {
         Codec<Vec3>::Read(j, e, ctx);
         q = Math::Euler(e);
     }
-    static Json Write(const Quat& q) { return Codec<Vec3>::Write(Math::EulerAngles(q)); }
+    static void Write(const Quat& q, Json& out) { Codec<Vec3>::Write(Math::EulerAngles(q), out); }
 };
 
 /// Colours: [r, g, b] or [r, g, b, a], channels 0..1.
@@ -379,48 +355,26 @@ template <>
 struct Codec<Color> {
     static std::string Kind() { return "color"; }
     static void Read(const Json& j, Color& c, const ReadContext&);
-    static Json Write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+    static void Write(const Color& c, Json& out);
 };
 
 template <NamedEnum E>
 struct Codec<E> {
     static std::string Kind() { return "enum"; }
-    static Json Schema() {
-        Json names = Json::array();
-        for (const char* n : TfEnumNames(E{})) names.push_back(n);
-        return Json{{"enum", names}};
-    }
-    static void Read(const Json& j, E& v, const ReadContext&) {
-        const auto names = TfEnumNames(E{});
-        if (j.is_string()) {
-            const auto s = j.get<std::string>();
-            for (size_t i = 0; i < names.size(); ++i)
-                if (s == names[i]) {
-                    v = static_cast<E>(i);
-                    return;
-                }
-        }
-        std::string allowed;
-        for (const char* n : names) allowed += (allowed.empty() ? "" : ", ") + std::string(n);
-        throw FieldError{"", "must be one of " + allowed};
-    }
-    static Json Write(E v) {
-        const auto names = TfEnumNames(E{});
-        const auto i = static_cast<size_t>(v);
-        return i < names.size() ? Json(names[i]) : Json(static_cast<int>(v));
-    }
+    static void Schema(Json& out) { detail::EnumSchema(TfEnumNames(E{}), out); }
+    static void Read(const Json& j, E& v, const ReadContext&) { v = static_cast<E>(detail::ReadEnum(j, TfEnumNames(E{}))); }
+    static void Write(E v, Json& out) { detail::WriteEnum(static_cast<int>(v), TfEnumNames(E{}), out); }
 };
 
 template <class V>
 struct Codec<std::vector<V>> {
     static std::string Kind() { return "list<" + Codec<V>::Kind() + ">"; }
-    static Json Schema() { return Json{{"type", "array"}, {"items", detail::SchemaFor<V>()}}; }
+    static void Schema(Json& out) { detail::ArraySchema(out, &detail::SchemaFor<V>); }
     static void Read(const Json& j, std::vector<V>& out, const ReadContext& ctx) {
-        if (!j.is_array()) detail::ThrowType(j, "an array");
-        std::vector<V> values(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        std::vector<V> values(detail::ArraySize(j));
+        for (size_t i = 0; i < values.size(); ++i) {
             try {
-                Codec<V>::Read(j[i], values[i], ctx);
+                Codec<V>::Read(detail::Item(j, i), values[i], ctx);
             } catch (FieldError& e) {
                 e.path = "[" + std::to_string(i) + "]" + e.path;
                 throw;
@@ -428,26 +382,17 @@ struct Codec<std::vector<V>> {
         }
         out = std::move(values);
     }
-    static Json Write(const std::vector<V>& values) {
-        Json a = Json::array();
-        for (const auto& v : values) a.push_back(Codec<V>::Write(v));
-        return a;
+    static void Write(const std::vector<V>& values, Json& out) {
+        detail::MakeArray(out);
+        for (const auto& v : values) Codec<V>::Write(v, detail::Append(out));
     }
 };
 
 template <>
 struct Codec<Ref<SceneObject>> {
     static std::string Kind() { return "object"; }
-    static void Read(const Json& j, Ref<SceneObject>& r, const ReadContext& ctx) {
-        if (j.is_null()) {
-            r.Reset();
-            return;
-        }
-        auto [id, part] = detail::SplitRef(j);
-        if (!part.empty()) throw FieldError{"", "must name an object (\"@Id\"), not a component"};
-        r.Reset(&detail::ResolveObject(id, ctx));
-    }
-    static Json Write(const Ref<SceneObject>& r) { return r ? Json(detail::RefText(*r)) : Json(nullptr); }
+    static void Read(const Json& j, Ref<SceneObject>& r, const ReadContext& ctx);
+    static void Write(const Ref<SceneObject>& r, Json& out) { detail::WriteRef(r.Get(), {}, out); }
 };
 
 template <class C>
@@ -455,7 +400,7 @@ template <class C>
 struct Codec<Ref<C>> {
     static std::string Kind() { return "ref<" + std::string(C::StaticTypeName) + ">"; }
     static void Read(const Json& j, Ref<C>& r, const ReadContext& ctx) {
-        if (j.is_null()) {
+        if (detail::IsNull(j)) {
             r.Reset();
             return;
         }
@@ -473,8 +418,8 @@ struct Codec<Ref<C>> {
         }
         r.Reset(target);
     }
-    static Json Write(const Ref<C>& r) {
-        return r ? Json(detail::RefText(r->GetSceneObject(), r->TypeName())) : Json(nullptr);
+    static void Write(const Ref<C>& r, Json& out) {
+        detail::WriteRef(r ? &r->GetSceneObject() : nullptr, r ? r->TypeName() : std::string_view(), out);
     }
 };
 
@@ -483,56 +428,38 @@ template <class R>
     requires requires(RecordBuilder<R>& b) { R::Reflect(b); }
 struct Codec<R> {
     static std::string Kind() { return "record"; }
-    static Json Schema() {
-        Json properties = Json::object();
-        for (const auto& f : Fields()) properties[f.name] = f.schema;
-        return Json{{"type", "object"}, {"properties", properties}, {"additionalProperties", false}};
-    }
+    static void Schema(Json& out) { detail::RecordSchema(Fields(), out); }
     static std::vector<FieldInfo>& Fields() {
         static std::vector<FieldInfo> fields = [] {
             RecordBuilder<R> b;
             R::Reflect(b);
+            for (const auto& f : b.Fields())
+                if (f.required) throw FieldError{f.name, "a record's setting cannot be required"};
             return std::move(b.Fields());
         }();
         return fields;
     }
     static void Read(const Json& j, R& out, const ReadContext& ctx) {
-        if (!j.is_object()) detail::ThrowType(j, "an object");
         R value = out;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const FieldInfo* field = nullptr;
-            for (const auto& f : Fields())
-                if (f.name == it.key()) field = &f;
-            if (!field) throw FieldError{"." + it.key(), "unknown setting"};
-            try {
-                field->Read(&value, it.value(), ctx);
-            } catch (FieldError& e) {
-                e.path = "." + it.key() + e.path;
-                throw;
-            }
-        }
+        detail::ReadRecord(j, Fields(), &value, ctx);
         out = std::move(value);
     }
-    static Json Write(const R& r) {
-        Json o = Json::object();
-        for (const auto& f : Fields()) o[f.name] = f.write(&r);
-        return o;
-    }
+    static void Write(const R& r, Json& out) { detail::WriteRecord(Fields(), &r, out); }
 };
 
 template <>
 struct Codec<SceneEvent> {
     static std::string Kind() { return "event"; }
     static void Read(const Json& j, SceneEvent& e, const ReadContext& ctx);
-    static Json Write(const SceneEvent& e);
+    static void Write(const SceneEvent& e, Json& out);
 };
 
 template <class V>
-Json detail::SchemaFor() {
-    if constexpr (requires { Codec<V>::Schema(); })
-        return Codec<V>::Schema();
+void detail::SchemaFor(Json& out) {
+    if constexpr (requires(Json& j) { Codec<V>::Schema(j); })
+        Codec<V>::Schema(out);
     else
-        return SchemaForKind(Codec<V>::Kind());
+        SchemaForKind(Codec<V>::Kind(), out);
 }
 
 }  // namespace tf

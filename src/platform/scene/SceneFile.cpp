@@ -14,7 +14,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/JsonAsset.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tf {
 

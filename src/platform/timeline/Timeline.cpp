@@ -224,8 +224,8 @@ void Codec<TimelinePtr>::Read(const Json& j, TimelinePtr& timeline, const ReadCo
     }
 }
 
-Json Codec<TimelinePtr>::Write(const TimelinePtr& timeline) {
-    return timeline ? Json("timeline:" + timeline->Name()) : Json(nullptr);
+void Codec<TimelinePtr>::Write(const TimelinePtr& timeline, Json& out) {
+    out = timeline ? Json("timeline:" + timeline->Name()) : Json(nullptr);
 }
 
 }  // namespace tf

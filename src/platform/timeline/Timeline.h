@@ -85,7 +85,7 @@ template <>
 struct Codec<TimelinePtr> {
     static std::string Kind() { return "timeline"; }
     static void Read(const Json& j, TimelinePtr& timeline, const ReadContext&);
-    static Json Write(const TimelinePtr& timeline);
+    static void Write(const TimelinePtr& timeline, Json& out);
 };
 
 }  // namespace tf

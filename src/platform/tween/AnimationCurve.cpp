@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Math.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tf {
 
@@ -176,17 +177,23 @@ void Codec<AnimationCurve>::Read(const Json& j, AnimationCurve& curve, const Rea
     curve = std::move(value);
 }
 
-Json Codec<AnimationCurve>::Write(const AnimationCurve& curve) {
+void Codec<AnimationCurve>::Write(const AnimationCurve& curve, Json& out) {
     if (!curve.PresetName().empty()) {
         AnimationCurve preset;
-        if (CurvePreset(curve.PresetName(), preset) && preset == curve) return "curve:" + curve.PresetName();
+        if (CurvePreset(curve.PresetName(), preset) && preset == curve) {
+            out = "curve:" + curve.PresetName();
+            return;
+        }
     }
     Json keys = Json::array();
     for (const Keyframe& k : curve.Keys()) keys.push_back(WriteKey(k));
-    if (curve.preWrapMode == CurveWrap::Clamp && curve.postWrapMode == CurveWrap::Clamp) return keys;
-    return Json{{"keys", keys},
-                {"preWrapMode", Codec<CurveWrap>::Write(curve.preWrapMode)},
-                {"postWrapMode", Codec<CurveWrap>::Write(curve.postWrapMode)}};
+    if (curve.preWrapMode == CurveWrap::Clamp && curve.postWrapMode == CurveWrap::Clamp) {
+        out = std::move(keys);
+        return;
+    }
+    out = Json{{"keys", keys},
+               {"preWrapMode", ToJson(curve.preWrapMode)},
+               {"postWrapMode", ToJson(curve.postWrapMode)}};
 }
 
 }  // namespace tf

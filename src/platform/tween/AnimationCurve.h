@@ -73,7 +73,7 @@ template <>
 struct Codec<AnimationCurve> {
     static std::string Kind() { return "curve"; }
     static void Read(const Json& j, AnimationCurve& curve, const ReadContext& ctx);
-    static Json Write(const AnimationCurve& curve);
+    static void Write(const AnimationCurve& curve, Json& out);
 };
 
 }  // namespace tf

@@ -11,7 +11,7 @@
 
 #include "app/AuthoringCommands.h"
 #include "app/Runner.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tftest {
 namespace {
@@ -96,7 +96,8 @@ TEST(SchemaCommand, DescribesEveryComponentWithDefaultsAndRanges) {
         for (const auto& f : info->fields) {
             ASSERT_TRUE(properties.contains(f.name)) << info->name << "." << f.name;
             const tf::Json& p = properties[f.name];
-            EXPECT_EQ(p["default"], f.defaultValue) << info->name << "." << f.name;
+            EXPECT_EQ(p["default"], *f.defaultValue) << info->name << "." << f.name;
+            EXPECT_EQ(p.value("x-required", false), f.required) << info->name << "." << f.name;
             // A range shows on the number itself or on the numbers of an array.
             const tf::Json& numbers = p.contains("items") ? p["items"] : p;
             if (f.min && (numbers.value("type", "") == "number" || numbers.value("type", "") == "integer")) {

@@ -17,7 +17,7 @@
 #include "platform/core/Settings.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshSurface.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tftest {
 namespace {

@@ -22,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "support/RuntimeFixture.h"
 
 namespace tftest {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/SingletonX.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "support/RuntimeFixture.h"
 
 namespace tftest {

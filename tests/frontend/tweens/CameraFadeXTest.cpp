@@ -9,6 +9,7 @@
 #include "frontend/CameraFadeX.h"
 #include "frontend/TweenComponents.h"
 #include "platform/core/Time.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiTransform.h"

@@ -14,6 +14,7 @@
 #include "frontend/TweenRotation.h"
 #include "frontend/TweenScale.h"
 #include "platform/core/Time.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UiFixture.h"
 

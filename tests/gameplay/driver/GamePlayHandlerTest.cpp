@@ -10,6 +10,7 @@
 #include "gameplay/Level4Handler.h"
 #include "gameplay/Level5Handler.h"
 #include "gameplay/fixture/GameplayFixture.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tftest {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/HeadlessRun.h"
-#include "creatures/IDamageable.h"
+#include "hunt/IDamageable.h"
 #include "foundation/GameData.h"
 #include "gameplay/BestTimes.h"
 #include "gameplay/HudLayout.h"

@@ -7,6 +7,7 @@
 #include "gameplay/Level2Handler.h"
 #include "gameplay/fixture/GameplayFixture.h"
 #include "platform/input/Input.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 
 namespace tftest {

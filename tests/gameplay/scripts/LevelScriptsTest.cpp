@@ -16,6 +16,7 @@
 #include "gameplay/Level5Handler.h"
 #include "gameplay/fixture/GameplayFixture.h"
 #include "platform/core/Random.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 
 namespace tftest {

@@ -17,6 +17,7 @@
 #include "platform/android/AndroidDesktop.h"
 #include "platform/core/Application.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "support/RuntimeFixture.h"
 
 namespace tftest {

@@ -7,6 +7,7 @@ tidefang_test(NAME core
     platform/core/RunStateTest.cpp
     platform/core/TimeTest.cpp
     platform/core/TransformTest.cpp
+    platform/scene/RequiredTest.cpp
     platform/scene/SceneFileTest.cpp
     platform/scene/ScenesTest.cpp
   LINK tf_core)

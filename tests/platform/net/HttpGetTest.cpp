@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Time.h"
 #include "platform/net/HttpGet.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Dump.h"
 #include "platform/net/LoopbackServer.h"
 #include "support/RuntimeFixture.h"

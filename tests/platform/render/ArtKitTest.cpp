@@ -6,6 +6,7 @@
 
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderFixture.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tftest {
 namespace {

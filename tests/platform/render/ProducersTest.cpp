@@ -8,6 +8,7 @@
 #include "platform/nav/DebugDraw.h"
 #include "platform/nav/DebugLines.h"
 #include "platform/render/RenderFixture.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tftest {
 namespace {

@@ -20,6 +20,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderFixture.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "support/AllocationCount.h"
 
 
@@ -72,7 +73,7 @@ TEST_F(Render, ClearModesPaintTheBackgroundAsTheCameraSays) {
         tf::Camera& top = AddCamera({0, 0, 0}, c.mode);
         top.depth = 1;
         Frames(1);
-        EXPECT_EQ(Near(Center(), background, 0.02f), c.keepsBackground) << tf::Codec<tf::CameraClearMode>::Write(c.mode);
+        EXPECT_EQ(Near(Center(), background, 0.02f), c.keepsBackground) << tf::ToJson(c.mode);
         tf::DestroyNow(&top.GetSceneObject());
     }
 }

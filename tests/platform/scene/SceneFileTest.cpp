@@ -10,7 +10,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Dump.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "support/RuntimeFixture.h"
 
 namespace tftest {

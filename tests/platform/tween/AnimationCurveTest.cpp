@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/tween/AnimationCurve.h"
 
 namespace {
@@ -83,13 +84,13 @@ TEST(AnimationCurveCodec, WritesWhatItReads) {
                              R"([{"time": 0, "value": 0, "inTangent": 0, "outTangent": 1.5}, {"time": 2, "value": 1, "inTangent": -1, "outTangent": 0}])",
                              R"({"keys": [{"time": 0, "value": 1, "inTangent": 0, "outTangent": 0}], "preWrapMode": "clamp", "postWrapMode": "loop"})"}) {
         const tf::Json j = tf::Json::parse(text);
-        const tf::Json written = tf::Codec<AnimationCurve>::Write(Read(j));
+        const tf::Json written = tf::ToJson(Read(j));
         EXPECT_EQ(written, j) << text;
         EXPECT_EQ(Read(written), Read(j)) << text;
     }
     AnimationCurve edited = AnimationCurve::Linear();
     edited.AddKey({0.5f, 0.9f, 0, 0});
-    EXPECT_TRUE(tf::Codec<AnimationCurve>::Write(edited).is_array()) << "an edited preset is written as keys";
+    EXPECT_TRUE(tf::ToJson(edited).is_array()) << "an edited preset is written as keys";
 }
 
 TEST(AnimationCurveCodec, RefusesBadCurvesWithAPath) {

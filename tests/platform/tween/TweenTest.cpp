@@ -11,6 +11,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
 #include "support/RuntimeFixture.h"
 #include "support/AllocationCount.h"
@@ -81,7 +82,7 @@ TEST_F(Tweening, LoopKinds) {
     };
     const Case cases[] = {{LoopType::Restart, 5, 10}, {LoopType::Yoyo, 5, 0}, {LoopType::Incremental, 15, 20}};
     for (const Case& c : cases) {
-        const std::string name = tf::Codec<LoopType>::Write(c.type).get<std::string>();
+        const std::string name = tf::ToJson(c.type).get<std::string>();
         tf::Transform& t = tf::CreateObject(name).GetTransform();
         int completed = 0;
         Tweens::Move(t, {10, 0, 0}, 0.2f, true).SetLoops(2, c.type).OnComplete([&] { ++completed; });
@@ -203,7 +204,7 @@ TEST_F(Tweening, GenericValuesAndColours) {
 TEST(Eases, EveryEaseStartsAtZeroAndEndsAtOne) {
     for (int i = 0; i < tf::kEaseCount; ++i) {
         const auto ease = static_cast<tf::Ease>(i);
-        const auto name = tf::Codec<tf::Ease>::Write(ease).get<std::string>();
+        const auto name = tf::ToJson(ease).get<std::string>();
         EXPECT_NEAR(tf::EaseWeight(ease, 0), 0, 1e-6f) << name;
         EXPECT_NEAR(tf::EaseWeight(ease, 1), 1, 1e-6f) << name;
         EXPECT_NEAR(tf::EaseWeight(ease, -1), 0, 1e-6f) << name << " clamps progress";

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Screen.h"
-#include "platform/scene/Registry.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/ImmediateGui.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/UiSystem.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "creatures/IDamageable.h"
+#include "hunt/IDamageable.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Log.h"

@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiTransform.h"
 #include "platform/ui/UiSystem.h"

@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "player/CameraSurfaceDetection.h"
 #include "player/EnvironmentHandler.h"
 #include "support/RuntimeFixture.h"

@@ -16,6 +16,7 @@
 #include "platform/render/PathMover.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/render/RenderFixture.h"
 #include "player/CameraSurfaceDetection.h"

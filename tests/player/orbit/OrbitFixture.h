@@ -7,6 +7,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiFixture.h"
 #include "player/ThirdPersonOrbitCamBasic.h"
 #include "player/TouchPad.h"
