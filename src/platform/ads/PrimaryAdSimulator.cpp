@@ -4,6 +4,13 @@
 #include <condition_variable>
 #include <thread>
 
+// Browsers run the web build on one thread: there the worker's tasks run inside Update.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define TIDEFANG_ADS_ON_MAIN_THREAD 1
+#else
+#define TIDEFANG_ADS_ON_MAIN_THREAD 0
+#endif
+
 #include "platform/ads/AdsSystem.h"
 #include "platform/core/Log.h"
 
@@ -70,6 +77,27 @@ struct PrimaryAdSimulator::Worker {
     bool HasDue() const {
         return std::any_of(tasks.begin(), tasks.end(), [&](const Task& t) { return Due(t); });
     }
+
+#if TIDEFANG_ADS_ON_MAIN_THREAD
+    // Without threads, Update runs the due tasks itself, in the order the worker takes them, so
+    // callbacks still arrive outside the game's own calls and at the same frames.
+    static void RunDue(std::shared_ptr<Worker> self) {
+        std::unique_lock lock(self->mutex);
+        while (!self->stop && self->HasDue()) {
+            auto next = std::min_element(self->tasks.begin(), self->tasks.end(), [&](const Task& a, const Task& b) {
+                const bool aDue = self->Due(a), bDue = self->Due(b);
+                if (aDue != bDue) return aDue;
+                return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+            });
+            std::function<void()> fn = std::move(next->fn);
+            self->tasks.erase(next);
+            lock.unlock();
+            fn();
+            fn = nullptr;
+            lock.lock();
+        }
+    }
+#endif
 
     static void Loop(std::shared_ptr<Worker> self) {
         std::unique_lock lock(self->mutex);
@@ -183,7 +211,9 @@ public:
 
 PrimaryAdSimulator::PrimaryAdSimulator(AdNetworkConfig config)
     : m_Config(std::move(config)), m_Worker(std::make_shared<Worker>()) {
+#if !TIDEFANG_ADS_ON_MAIN_THREAD
     m_Worker->thread = std::thread(&Worker::Loop, m_Worker);
+#endif
 }
 
 PrimaryAdSimulator::~PrimaryAdSimulator() {
@@ -192,6 +222,7 @@ PrimaryAdSimulator::~PrimaryAdSimulator() {
         m_Worker->stop = true;
     }
     m_Worker->wake.notify_all();
+    if (!m_Worker->thread.joinable()) return;  // no thread (the web build)
     if (m_Worker->thread.get_id() == std::this_thread::get_id())
         m_Worker->thread.detach();  // released by a handler on the worker: the loop ends by itself
     else
@@ -373,10 +404,19 @@ void PrimaryAdSimulator::Update(float unscaledSeconds) {
     }
     if (earned) Schedule(unscaledSeconds, [this, earned] { EndShown(EndEarn, earned); }, true);
 
+#if TIDEFANG_ADS_ON_MAIN_THREAD
+    {
+        std::lock_guard lock(m_Worker->mutex);
+        m_Worker->clock += unscaledSeconds;
+    }
+    // The worker's loop keeps `self` alive while a task may release the simulator.
+    Worker::RunDue(std::shared_ptr<Worker>(m_Worker));
+#else
     std::unique_lock lock(m_Worker->mutex);
     m_Worker->clock += unscaledSeconds;
     m_Worker->wake.notify_one();
     m_Worker->idle.wait(lock, [&] { return m_Worker->stop || (!m_Worker->busy && !m_Worker->HasDue()); });
+#endif
 }
 
 std::optional<PrimaryAdSimulator::ShownAd> PrimaryAdSimulator::Shown() const {

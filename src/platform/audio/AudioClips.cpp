@@ -1153,6 +1153,11 @@ AudioClipPtr AudioClips::Get(std::string_view name) {
 
 void AudioClips::Prewarm(std::span<const std::string_view> names) {
     TheCache();  // made first, so it outlives the workers joined at exit
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // One thread in a browser: each clip is made when first played instead.
+    (void)names;
+    return;
+#else
     static std::mutex mutex;
     static std::vector<std::jthread> workers;
     std::vector<std::string> list(names.begin(), names.end());  // the caller's views may not last
@@ -1161,6 +1166,7 @@ void AudioClips::Prewarm(std::span<const std::string_view> names) {
         for (const std::string& name : list)
             if (AudioClipPtr clip = Get(name)) clip->Make();
     });
+#endif
 }
 
 }  // namespace tf

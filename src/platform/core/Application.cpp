@@ -11,6 +11,13 @@
 
 extern char** environ;
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+EM_JS(int, tf_web_online, (), { return navigator.onLine ? 1 : 0; });
+EM_JS(void, tf_web_open, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+#endif
+
 namespace tf {
 
 namespace {
@@ -31,6 +38,10 @@ AppState& State() {
 // A default route in the kernel's table is what a phone's "reachable" means too: a network is up,
 // whether or not a given server answers.
 bool HasDefaultRoute() {
+#ifdef __EMSCRIPTEN__
+    // A browser says whether it has a network; a page has no routes to read.
+    return tf_web_online() != 0;
+#endif
     std::ifstream routes("/proc/net/route");
     std::string line;
     std::getline(routes, line);  // header
@@ -77,6 +88,13 @@ bool Application::OpenURL(std::string_view url) {
         Log::Info("application: open " + std::string(url));
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the address opens in a new tab (a blocked pop-up is the browser's to report).
+    const std::string address(url);
+    tf_web_open(address.c_str());
+    Log::Info("application: open " + address);
+    return true;
+#else
     const std::string opener = Settings::GetString("application", "urlOpener", "xdg-open");
     std::string arg(url);
     std::vector<char*> argv{const_cast<char*>(opener.c_str()), arg.data(), nullptr};
@@ -90,6 +108,7 @@ bool Application::OpenURL(std::string_view url) {
     waitpid(pid, &status, 0);
     Log::Info("application: open " + arg);
     return true;
+#endif
 }
 
 #ifndef TIDEFANG_VERSION

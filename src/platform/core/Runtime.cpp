@@ -387,7 +387,14 @@ std::shared_ptr<SceneLoad> Runtime::RequestBackgroundLoad(std::string name, int 
 void Runtime::StartBackgroundRead(const std::shared_ptr<SceneLoad>& load) {
     // The reader holds a plain pointer: the load's destructor waits for it (m_Reader goes first).
     SceneLoad* target = load.get();
-    target->m_Reader = std::async(std::launch::async, [target] {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // One thread in a browser: the file is read here and now (it is in memory there); what the
+    // game sees of the load still follows the rules above and below.
+    constexpr auto kReadPolicy = std::launch::deferred;
+#else
+    constexpr auto kReadPolicy = std::launch::async;
+#endif
+    target->m_Reader = std::async(kReadPolicy, [target] {
         SceneLoad* load = target;
         std::shared_ptr<const SceneDocument> document;
         std::string error;
@@ -404,6 +411,7 @@ void Runtime::StartBackgroundRead(const std::shared_ptr<SceneLoad>& load) {
             load->m_Done = true;
         }
     });
+    if constexpr (kReadPolicy == std::launch::deferred) target->m_Reader.wait();
 }
 
 void Runtime::ApplyPendingSceneChange() {

@@ -285,9 +285,12 @@ void RenderSystem::OnRender() {
         SDL_GL_SwapWindow(m_Window->window);
     }
     // Without a wait (offscreen, or no vsync) the software renderer falls behind and queues frame
-    // after frame; a fence per frame lets the next one wait for the oldest.
+    // after frame; a fence per frame lets the next one wait for the oldest. A browser paces its
+    // frames itself and refuses waits (WebGL allows no client wait timeout).
+#ifndef __EMSCRIPTEN__
     m_Fences.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
     glFlush();
+#endif
 }
 
 void RenderSystem::WaitForFrameSlot() {

@@ -1,0 +1,45 @@
+# The web build's page (after every module): web forms swapped in for the desktop-only sources,
+# and the game as game.js + game.wasm + game.data beside the page in <build>/page/.
+
+# tidefang_web_swap(<target> <desktop source> <web source>)
+function(tidefang_web_swap target desktop web)
+  get_target_property(sources ${target} SOURCES)
+  list(FIND sources "${CMAKE_SOURCE_DIR}/${desktop}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "web: ${target} no longer builds ${desktop}: update cmake/WebPage.cmake")
+  endif()
+  list(REMOVE_AT sources ${at})
+  list(APPEND sources "${CMAKE_SOURCE_DIR}/${web}")
+  set_property(TARGET ${target} PROPERTY SOURCES ${sources})
+endfunction()
+
+if(TARGET tf_net)
+  tidefang_web_swap(tf_net src/platform/net/HttpGet.cpp src/platform/net/web/HttpGetFetch.cpp)
+endif()
+if(TARGET tf_notify)
+  tidefang_web_swap(tf_notify src/platform/notify/FreedesktopService.cpp src/platform/notify/web/BrowserNotifications.cpp)
+endif()
+# The desktop's executable has no place in a page.
+set_target_properties(tidefang PROPERTIES EXCLUDE_FROM_ALL ON)
+
+set(TIDEFANG_WEB_PAGE "${CMAKE_BINARY_DIR}/page")
+set(TIDEFANG_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+add_executable(tidefang_web src/web/WebMain.cpp src/web/WebRun.cpp src/web/WebArguments.cpp)
+target_link_libraries(tidefang_web PRIVATE tidefang_app)
+target_include_directories(tidefang_web PRIVATE src)
+tidefang_warnings(tidefang_web)
+set_target_properties(tidefang_web PROPERTIES OUTPUT_NAME game SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY "${TIDEFANG_WEB_PAGE}")
+# The assets and the UI's font at the paths the game reads them from.
+target_link_options(tidefang_web PRIVATE
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=8388608
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tidefang_web_quit,_tidefang_web_dump,_tidefang_web_pagehide
+  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8,addRunDependency,removeRunDependency
+  "SHELL:--preload-file ${TIDEFANG_ASSETS_DIR}@/assets"
+  "SHELL:--preload-file ${TIDEFANG_WEB_FONT}@${TIDEFANG_WEB_FONT}")
+set_property(TARGET tidefang_web APPEND PROPERTY LINK_DEPENDS "${TIDEFANG_WEB_FONT}")
+configure_file("${CMAKE_SOURCE_DIR}/src/web/page/index.html" "${TIDEFANG_WEB_PAGE}/index.html" COPYONLY)
+# Assets changed since the last link are packaged again.
+file(GLOB_RECURSE _tf_web_assets CONFIGURE_DEPENDS "${TIDEFANG_ASSETS_DIR}/*")
+set_property(TARGET tidefang_web APPEND PROPERTY LINK_DEPENDS ${_tf_web_assets})

@@ -1,0 +1,22 @@
+# The web build's stand-in for pkg-config: the host's .pc files describe host libraries, so each
+# module the build asks for is mapped onto its web form here (cmake/Web.cmake).
+set(PKG_CONFIG_FOUND TRUE)
+set(PkgConfig_FOUND TRUE)
+set(PKG_CONFIG_EXECUTABLE "")
+
+function(pkg_check_modules prefix)
+  set(modules ${ARGN})
+  list(REMOVE_ITEM modules REQUIRED QUIET IMPORTED_TARGET GLOBAL NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH)
+  foreach(module IN LISTS modules)
+    if(NOT module IN_LIST TIDEFANG_WEB_PKG_MODULES)
+      message(FATAL_ERROR "web: no web form of the pkg-config module \"${module}\" (cmake/Web.cmake)")
+    endif()
+  endforeach()
+  if(NOT TARGET PkgConfig::${prefix})
+    add_library(PkgConfig::${prefix} INTERFACE IMPORTED GLOBAL)
+    foreach(module IN LISTS modules)
+      target_link_libraries(PkgConfig::${prefix} INTERFACE tidefang_web_pkg_${module})
+    endforeach()
+  endif()
+  set(${prefix}_FOUND TRUE PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,197 @@
+// HttpGet's web form: the browser's fetch (emscripten's Fetch API, an XMLHttpRequest underneath),
+// with the desktop's rules: http and https only, the body cap, the timeout, a cut-off body is no
+// response. A browser cannot block its main thread on the network, so a request finishes in the
+// background phase of the first frame after the response arrived; the page holds fixed-step runs
+// back while a request is in flight (docs/web.md), so those runs still repeat exactly.
+#include "platform/net/HttpGet.h"
+
+#include <emscripten/fetch.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+
+namespace tf {
+
+struct HttpGet::Transfer {
+    emscripten_fetch_t* fetch = nullptr;  // null once closed
+    std::size_t cap = 0;
+    bool finished = false;
+    bool tooLarge = false;
+    long status = 0;
+    std::string body, error;
+
+    // The fetch no longer reaches this transfer, and its memory is freed.
+    void Close() {
+        if (!fetch) return;
+        emscripten_fetch_t* f = fetch;
+        fetch = nullptr;
+        f->userData = nullptr;
+        emscripten_fetch_close(f);
+    }
+};
+
+namespace {
+
+bool HasWebScheme(std::string_view url) {
+    auto startsWith = [url](std::string_view scheme) {
+        if (url.size() < scheme.size()) return false;
+        for (size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+std::string Printable(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
+HttpGet::Transfer* Of(emscripten_fetch_t* fetch) { return static_cast<HttpGet::Transfer*>(fetch->userData); }
+
+void OnSuccess(emscripten_fetch_t* fetch) {
+    HttpGet::Transfer* t = Of(fetch);
+    if (!t) return;
+    t->status = fetch->status;
+    if (fetch->numBytes > t->cap) {
+        t->tooLarge = true;
+    } else {
+        t->body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+    }
+    t->finished = true;
+    t->Close();
+}
+
+void OnError(emscripten_fetch_t* fetch) {
+    HttpGet::Transfer* t = Of(fetch);
+    if (!t) return;
+    t->status = fetch->status;
+    if (fetch->status == 0) {
+        // No response: refused, unreachable, blocked by the browser's cross-origin rules or timed out.
+        t->error = fetch->statusText[0] ? fetch->statusText : "no response (network error or timeout)";
+    } else if (fetch->numBytes > t->cap) {
+        t->tooLarge = true;
+    } else {
+        // An error status is still a response, with its body, as on the desktop.
+        t->body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+    }
+    t->finished = true;
+    t->Close();
+}
+
+void OnProgress(emscripten_fetch_t* fetch) {
+    HttpGet::Transfer* t = Of(fetch);
+    if (!t) return;
+    // The announced or the received size over the cap ends the transfer at once.
+    if (fetch->totalBytes > t->cap || fetch->dataOffset + fetch->numBytes > t->cap) {
+        t->tooLarge = true;
+        t->finished = true;
+        t->Close();
+    }
+}
+
+}  // namespace
+
+HttpGet::HttpGet(std::string url, const HttpOptions& options) : m_Url(std::move(url)), m_Options(options) {}
+
+HttpGet::~HttpGet() {
+    if (m_System) m_System->Remove(*this);
+}
+
+std::shared_ptr<HttpGet> HttpGet::Send(std::string url, const HttpOptions& options) {
+    std::shared_ptr<HttpGet> request(new HttpGet(std::move(url), options));
+    if (!HasWebScheme(request->m_Url)) {
+        request->Finish(0, "refused: only http and https addresses are fetched");
+        Log::Warning("net: refused \"" + Printable(request->m_Url) + "\": not an http or https address");
+        return request;
+    }
+    HttpSystem::Of(Runtime::Current()).Start(*request);
+    return request;
+}
+
+void HttpGet::Abort() {
+    if (m_Done) return;
+    if (m_System) m_System->Remove(*this);
+    Finish(m_Status, "aborted");
+}
+
+void HttpGet::Finish(long status, std::string error) {
+    m_Status = status;
+    m_Error = std::move(error);
+    m_Done = true;
+}
+
+HttpSystem::HttpSystem(bool waitForCompletion) : m_WaitForCompletion(waitForCompletion) {}
+
+HttpSystem::~HttpSystem() { OnShutdown(); }
+
+HttpSystem& HttpSystem::Of(Runtime& runtime) {
+    if (HttpSystem* system = runtime.GetSubsystem<HttpSystem>()) return *system;
+    return runtime.AddSubsystem(std::make_unique<HttpSystem>(runtime.Deterministic()));
+}
+
+std::size_t HttpSystem::WriteBody(char*, std::size_t, std::size_t, void*) { return 0; }  // the browser buffers
+
+void HttpSystem::Start(HttpGet& request) {
+    auto transfer = std::make_unique<HttpGet::Transfer>();
+    transfer->cap = request.m_Options.maxBodyBytes;
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    // One bound for the whole transfer: a browser has no separate connect timeout.
+    attr.timeoutMSecs = static_cast<unsigned long>(std::max(request.m_Options.timeoutMs, 1L));
+    attr.onsuccess = OnSuccess;
+    attr.onerror = OnError;
+    attr.onprogress = OnProgress;
+    attr.userData = transfer.get();
+    transfer->fetch = emscripten_fetch(&attr, request.m_Url.c_str());
+    if (!transfer->fetch && !transfer->finished) {
+        request.Finish(0, "the browser refused the transfer");
+        return;
+    }
+    request.m_Transfer = std::move(transfer);
+    request.m_System = this;
+    m_Active.push_back(&request);
+}
+
+void HttpSystem::Remove(HttpGet& request) {
+    if (request.m_Transfer) {
+        request.m_Transfer->Close();
+        request.m_Transfer.reset();
+    }
+    request.m_System = nullptr;
+    std::erase(m_Active, &request);
+}
+
+void HttpSystem::Poll() { FinishCompleted(); }
+
+void HttpSystem::FinishCompleted() {
+    // A copy: finishing removes from the list.
+    const std::vector<HttpGet*> active = m_Active;
+    for (HttpGet* request : active) {
+        HttpGet::Transfer& t = *request->m_Transfer;
+        if (!t.finished) continue;
+        std::string error = t.error;
+        if (t.tooLarge) error = "the body is larger than " + std::to_string(request->m_Options.maxBodyBytes) + " bytes";
+        const long status = t.status;
+        request->m_Body = error.empty() ? std::move(t.body) : std::string();  // a cut-off body is no response
+        Remove(*request);
+        request->Finish(status, error);
+        if (!error.empty())
+            Log::Info("net: GET " + Printable(request->m_Url) + " failed: " + error);
+        else if (status < 200 || status >= 300)
+            Log::Info("net: GET " + Printable(request->m_Url) + " answered " + std::to_string(status));
+    }
+}
+
+void HttpSystem::OnShutdown() {
+    while (!m_Active.empty()) {
+        HttpGet& request = *m_Active.back();
+        Remove(request);
+        request.Finish(request.m_Status, "aborted: the application quit");
+    }
+}
+
+}  // namespace tf
