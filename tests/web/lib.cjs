@@ -64,13 +64,25 @@ async function launch({width = 640, height = 360, profile} = {}) {
 
 /// Opens the page with URL parameters; waits for the first frame (or an error). The console's lines
 /// are kept on page.lines.
-async function open(browser, base, query, {width = 640, height = 360, dpr = 1, mobile = false} = {}) {
+async function open(browser, base, query, {width = 640, height = 360, dpr = 1, mobile = false, grabFrame} = {}) {
   const page = await browser.newPage();
   await page.setViewport({width, height, deviceScaleFactor: dpr, isMobile: mobile, hasTouch: true});
   page.lines = [];
   page.on("console", (m) => page.lines.push(m.text()));
   page.on("pageerror", (e) => page.lines.push("page error: " + e.message));
   page.cdp = await page.createCDPSession();
+  // The canvas of one frame, read inside the frame's own callback (WebGL clears it once shown).
+  if (grabFrame) await page.evaluateOnNewDocument((n) => {
+    let api;
+    Object.defineProperty(window, "tidefang", {configurable: true, get: () => api, set: (v) => {
+      api = v;
+      let f = v.frame;
+      Object.defineProperty(v, "frame", {get: () => f, set: (x) => {
+        f = x;
+        if (x === n) window.tidefangGrab = document.getElementById("canvas").toDataURL("image/png");
+      }});
+    }});
+  }, grabFrame);
   const started = Date.now();
   await page.goto(base + (query ? "?" + query : ""), {waitUntil: "load"});
   await page.waitForFunction(() => window.tidefang && (tidefang.frame >= 1 || tidefang.state === "error"), {timeout: 120000});
