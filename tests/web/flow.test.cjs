@@ -28,14 +28,15 @@ test("touch flow from the consent question to the second level, and a reload", {
     await web.until(page, "the loading screen", () => tidefang.dump().scenes.includes("Loading"));
     await web.until(page, "the gameplay scene", () => tidefang.dump().scenes.includes("GamePlay"));
 
-    // Each tutorial panel's button, touched as soon as it can be (the bot would press it six
-    // frames after it shows); the bot swims the practice and eats the fish.
+    // Each tutorial panel's button, touched as soon as it is on the screen (the bot would press it
+    // six frames after it shows); the bot swims the practice and eats the fish.
     const pressed = [];
     for (;;) {
       const next = await web.until(page, "a tutorial panel or the level's end", () => {
         const d = tidefang.dump();
-        const done = d.objects.find((o) => o.id === "nextButton" && o.activeInHierarchy);
-        if (done) return {done: true};
+        if (!d) return false;
+        const done = tidefang.screenCenter("nextButton");
+        if (done) return {done: true, at: done};
         const d2 = d.objects.find((o) => /^tutorPanel\d$/.test(o.id) && o.activeInHierarchy);
         if (!d2) return false;
         const b = d.objects.find((o) => o.activeInHierarchy && o.path.startsWith(d2.path + "/") &&
@@ -43,7 +44,12 @@ test("touch flow from the consent question to the second level, and a reload", {
         const at = b && tidefang.screenCenter(b.id);
         return at ? {panel: d2.id, button: b.id, at, frame: tidefang.frame} : false;
       });
-      if (next.done) break;
+      if (next.done) {
+        // Level complete: Next by touch opens the second level (the bot presses it too, six
+        // frames after the panel shows: whichever finger comes first).
+        await web.touch(page, next.at);
+        break;
+      }
       if (pressed.length && pressed[pressed.length - 1].button === next.button) {
         await new Promise((r) => setTimeout(r, 50));
         continue;
@@ -54,9 +60,7 @@ test("touch flow from the consent question to the second level, and a reload", {
     console.log("tutorial presses: " + JSON.stringify(pressed));
     assert.ok(pressed.length >= 3, `the tutorial's panels were shown and pressed: ${JSON.stringify(pressed)}`);
 
-    // Level complete: Next by touch opens the second level.
-    await web.tap(page, "nextButton");
-    await web.until(page, "the second level", () => tidefang.dump().objects.some((o) => o.id === "level1" && o.activeInHierarchy));
+    await web.until(page, "the second level", () => { const d = tidefang.dump(); return d && d.objects.some((o) => o.id === "level1" && o.activeInHierarchy); });
     await page.screenshot({path: path.join(web.outDir, "flow-level2.png")});
     // The record was committed at the level's end; its IndexedDB sync is done a few frames later.
     const f = await page.evaluate(() => tidefang.frame);

@@ -151,4 +151,12 @@ function runDesktop(args) {
   return execFileSync(desktopBinary(), args, {cwd: root, encoding: "utf8", stdio: ["ignore", "pipe", "pipe"], maxBuffer: 1 << 28});
 }
 
-module.exports = {root, pageDir, outDir, serve, launch, open, until, whenShown, touch, tap, dump, active, desktopBinary, runDesktop};
+/// The page's files compressed as a server would send them (gzip -9), in bytes.
+function pageSizes() {
+  const out = {};
+  for (const f of ["index.html", "game.js", "game.wasm", "game.data"])
+    out[f] = require("zlib").gzipSync(fs.readFileSync(path.join(pageDir, f)), {level: 9}).length;
+  return out;
+}
+
+module.exports = {pageSizes, root, pageDir, outDir, serve, launch, open, until, whenShown, touch, tap, dump, active, desktopBinary, runDesktop};
