@@ -71,12 +71,13 @@ test("touch flow from the consent question to the second level, and a reload", {
     // A new browser on the same profile: no question; the level selection shows level 1 open.
     browser = await web.launch({profile});
     const again = await web.open(browser, server.base, "dt=0.05&seed=1");
-    await web.until(again, "the main menu without the question", () => {
+    const reached = await web.until(again, "the main menu or the question", () => {
       const d = tidefang.dump();
-      const c = d.objects.find((o) => o.id === "consentPanel");
-      if (c && c.activeInHierarchy) throw new Error("the consent question was asked again");
-      return d.scenes.includes("MainMenu");
+      const c = d && d.objects.find((o) => o.id === "consentPanel");
+      if (c && c.activeInHierarchy) return "the consent question";
+      return d && d.scenes.includes("MainMenu") && "the main menu";
     });
+    assert.equal(reached, "the main menu", "the consent is remembered");
     await web.tap(again, "play");
     await web.tap(again, "mode0");
     await web.tap(again, "next");
