@@ -48,10 +48,7 @@ void BM_LevelFrame(benchmark::State& state) {
     GameData::Instance().CurrentMode().SelectedLevel = level;
     GameData::Instance().CurrentMode().LevelsUnlocked = level;
 
-    tf::RuntimeOptions options;
-    options.fixedFrameDuration = 1.0f / 60.0f;
-    auto runtime = std::make_unique<tf::Runtime>(options);
-    tidefang::AddHeadlessSubsystems(*runtime);
+    auto runtime = tidefang::MakeHeadlessRuntime(1.0f / 60.0f);
     runtime->LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", tf::Scenes::IndexOf("GamePlay"));
     runtime->Frame();
     if (level == 0) {

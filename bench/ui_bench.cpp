@@ -11,6 +11,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/UiSystem.h"
@@ -64,6 +65,22 @@ void BM_UiLayoutAndDrawList(benchmark::State& state) {
     state.counters["quads"] = list.QuadCount();
 }
 BENCHMARK(BM_UiLayoutAndDrawList)->Unit(benchmark::kMicrosecond);
+
+// A frame in which N fingers land on the menu and the next in which they lift (a replay can hold
+// any number): the input's bound on fingers keeps both frames' cost linear in N.
+void BM_UiFingerStormFrames(benchmark::State& state) {
+    Menu menu;
+    const int fingers = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        for (int id = 0; id < fingers; ++id) tf::Input::QueueTouchDown(id, {640, 360});
+        menu.runtime->Frame();
+        for (int id = 0; id < fingers; ++id) tf::Input::QueueTouchUp(id);
+        menu.runtime->Frame();
+    }
+    state.SetItemsProcessed(state.iterations() * fingers);
+    tf::Input::Reset();
+}
+BENCHMARK(BM_UiFingerStormFrames)->Arg(10)->Arg(1000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_UiPaintOffscreen(benchmark::State& state) {
     Menu menu;

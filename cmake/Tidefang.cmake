@@ -6,7 +6,7 @@ if(TIDEFANG_SANITIZE)
 endif()
 
 set(TIDEFANG_ASSETS_DIR "${CMAKE_SOURCE_DIR}/assets")
-# Where an installed game keeps its assets, relative to the prefix (the executable is in PREFIX/bin).
+# Where an installed game keeps its assets, relative to the prefix (the executable is in PREFIX/games).
 set(TIDEFANG_INSTALLED_ASSETS "share/tidefang/assets")
 
 # tidefang_include(<file> [<what lists it>]): a piece of the build that is listed must be there; a

@@ -24,7 +24,7 @@ set_target_properties(tidefang PROPERTIES EXCLUDE_FROM_ALL ON)
 
 set(TIDEFANG_WEB_PAGE "${CMAKE_BINARY_DIR}/page")
 set(TIDEFANG_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
-add_executable(tidefang_web src/web/WebMain.cpp src/web/WebRun.cpp src/web/WebArguments.cpp)
+add_executable(tidefang_web src/web/WebMain.cpp src/web/WebArguments.cpp)
 target_link_libraries(tidefang_web PRIVATE tidefang_app)
 target_include_directories(tidefang_web PRIVATE src)
 tidefang_warnings(tidefang_web)
@@ -43,3 +43,12 @@ configure_file("${CMAKE_SOURCE_DIR}/src/web/page/index.html" "${TIDEFANG_WEB_PAG
 # Assets changed since the last link are packaged again.
 file(GLOB_RECURSE _tf_web_assets CONFIGURE_DEPENDS "${TIDEFANG_ASSETS_DIR}/*")
 set_property(TARGET tidefang_web APPEND PROPERTY LINK_DEPENDS ${_tf_web_assets})
+
+# A browser check of HTTP's web form (scripts/web_http_check.sh), built only when asked for.
+add_executable(tidefang_web_http_check EXCLUDE_FROM_ALL src/web/checks/HttpCheck.cpp)
+target_link_libraries(tidefang_web_http_check PRIVATE tf_net tf_core)
+tidefang_warnings(tidefang_web_http_check)
+set_target_properties(tidefang_web_http_check PROPERTIES OUTPUT_NAME http SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/checks")
+target_link_options(tidefang_web_http_check PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -sEXPORTED_RUNTIME_METHODS=allocateUTF8,UTF8ToString)

@@ -40,5 +40,5 @@ tidefang_fuzz(NAME scene
   LINK tf_core nlohmann_json::nlohmann_json glm::glm)
 
 tidefang_fuzz(NAME input_script
-  SOURCES platform/input/InputScript.cpp platform/core/JsonText.cpp
+  SOURCES platform/input/InputScript.cpp platform/input/InputCodec.cpp platform/core/JsonText.cpp
   LINK tf_core nlohmann_json::nlohmann_json glm::glm)

@@ -1,7 +1,8 @@
 // The stored progress record's decode path, as Load() runs it on an entry of the store.
 // First byte even: the rest is the stored (Base64) text. Odd: the rest is a record's plain text,
 // encrypted first, so the parser is reached by every input rather than by almost none.
-// A record that loads must validate, and must come back equal through a save and a load.
+// A record that loads (whatever its values: only the cipher, Base64 and JSON fail a load) must
+// come back equal through a save and a load.
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tf::Prefs::SetString("GameData_DATA_KEY", stored);
     try {
         const GameData loaded = Progress::Instance();
-        loaded.Validate();
         Progress::Save();
         Progress::Unload();
         if (!(Progress::Instance() == loaded)) std::abort();

@@ -2,6 +2,7 @@
 """Writes the content of game modes 1 and 2: one prefab per mode and their level intro timelines.
 
     python3 scripts/gameplay_modes.py            # rewrites the files below in the source tree
+    python3 scripts/gameplay_modes.py --out DIR  # writes them under DIR instead, in the tree's layout
 
 Outputs (checked in; edit this script, not them, and run it again):
     assets/prefabs/Mode1.json, assets/prefabs/Mode2.json
@@ -33,6 +34,7 @@ import gameplay_scene as gs  # noqa: E402
 from gameplay_scene import obj, prefab, mesh, write_json, ring, figure_eight, route_objects, shot  # noqa: E402
 
 ROOT = gs.ROOT
+OUT = ROOT  # where the outputs go (--out)
 W = gs.WATER_Y
 SURF = gs.SHARK_SURFACE
 
@@ -172,7 +174,7 @@ def kelp_forest(rng):
         x, z = inner[i % len(inner)][0] + rng.uniform(-5, 5), inner[i % len(inner)][1] + rng.uniform(-5, 5)
         out.append(obj("coral%d" % i, "Coral", "place", [x, gs.ground(x, z) + 0.3, z], [0, rng.uniform(0, 360), 0],
                        rng.uniform(1.0, 1.8), comps=[mesh("Coral", [0.8, 0.7, 0.75, 1])]))
-    out.append(obj("buoy0", "Buoy", "place", [-36, W, 30], comps=[mesh("Buoy")]))
+    out.append(gs.buoy("buoy0", "place", [-36, W, 30]))
     return out
 
 
@@ -214,8 +216,9 @@ def open_sea(rng):
         x, z = rng.uniform(-44, 44), rng.uniform(-44, 44)
         out.append(obj("coral%d" % i, "Coral", "place", [x, gs.ground(x, z) + 0.2, z], [0, rng.uniform(0, 360), 0],
                        rng.uniform(0.8, 1.5), comps=[mesh("Coral", [0.6, 0.65, 0.85, 1])]))
-    for i, (x, z) in enumerate([(-40, -40), (42, -30), (-34, 34), (36, 40)]):
-        out.append(obj("buoy%d" % i, "Buoy", "place", [x, W, z], comps=[mesh("Buoy")]))
+    # Clear of the spawn points: a buoy is solid, and the first one stood on level 1's spawn.
+    for i, (x, z) in enumerate([(-46, -28), (42, -30), (-34, 34), (36, 40)]):
+        out.append(gs.buoy("buoy%d" % i, "place", [x, W, z]))
     return out
 
 
@@ -396,8 +399,8 @@ def mode_prefab(mode):
         obj("waterBelow", "WaterBelow", "mode", [0, W, 0], active=False, comps=[
             mesh("WaterBelow", water[1], lit=False, transparent=True, doubleSided=True, waves=0.35)]),
         obj("place", "Place", "mode"),
-        # The scene's floor keeps its collider; this copy of its mesh, a hand's breadth above it,
-        # gives the mode its own ground.
+        # The scene's floor is a collider alone; this copy of its mesh, tinted to the mode and a
+        # hand's breadth above it, is the mode's ground.
         obj("ground", "Ground", "place", [0, gs.FLOOR_Y + 0.08, 0], comps=[mesh("SeaFloor", ground, texture="Sand")]),
         obj("levels", "Levels", "mode")]
     objects += (kelp_forest if mode == 1 else open_sea)(rng)
@@ -468,7 +471,7 @@ def test_scene():
             objects.append(o)
     objects += [instance(1), instance(2)] + gs.hud()
     doc = {"objects": objects}
-    path = os.path.join(ROOT, "tests", "gameplay", "modes", "Modes.json")
+    path = os.path.join(OUT, "tests", "gameplay", "modes", "Modes.json")
     gs_assets = gs.ASSETS
     try:
         # write_json writes under assets/; point it at the test folder for this one file.
@@ -478,12 +481,24 @@ def test_scene():
         gs.ASSETS = gs_assets
 
 
+def check_spawns_clear(mode, objects):
+    for o in objects:
+        if o.get("name") != "Buoy":
+            continue
+        for level, (p, _) in SPAWNS[mode].items():
+            d = math.hypot(o["position"][0] - p[0], o["position"][2] - p[2])
+            assert d > 8, "mode %d: %s is %.1f m from level %d's spawn" % (mode, o["id"], d, level)
+
+
 def main():
     for mode in (1, 2):
+        check_spawns_clear(mode, (kelp_forest if mode == 1 else open_sea)(random.Random(0)))
         mode_prefab(mode)
         intros(mode)
     test_scene()
 
 
 if __name__ == "__main__":
+    OUT = gs.parse_out(__doc__)
+    gs.ASSETS = os.path.join(OUT, "assets")
     main()

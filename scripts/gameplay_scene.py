@@ -2,6 +2,7 @@
 """Writes the gameplay scene, its prefabs and the level intro timelines.
 
     python3 scripts/gameplay_scene.py            # rewrites the files below in the source tree
+    python3 scripts/gameplay_scene.py --out DIR  # writes them under DIR instead, in the tree's layout
 
 Outputs (checked in; edit this script, not them, and run it again):
     assets/scenes/GamePlay.json
@@ -207,11 +208,20 @@ def ground(x, z):
 # Scenery --------------------------------------------------------------------------------------
 
 ROCKS = {
-    # mesh: the collider that approximates it at scale 1
-    "Rock": {"type": "SphereCollider", "radius": 0.92, "center": [0, 0.2, 0]},
-    "RockTall": {"type": "CapsuleCollider", "radius": 0.72, "height": 3.1, "center": [0, 0.45, 0]},
-    "RockFlat": {"type": "BoxCollider", "size": [2.4, 0.8, 2.2], "center": [0, 0.12, 0]},
+    # mesh: the collider that wraps it at scale 1 (fitted to the art kit's vertices), so neither the
+    # shark nor the orbit camera ends up inside the rock's picture
+    "Rock": {"type": "BoxCollider", "size": [2.09, 1.75, 2.45], "center": [-0.1, 0.27, 0.11]},
+    "RockTall": {"type": "CapsuleCollider", "radius": 1.11, "height": 3.83, "center": [0, 0.27, 0]},
+    "RockFlat": {"type": "BoxCollider", "size": [2.91, 0.79, 2.1], "center": [-0.07, 0.08, -0.11]},
 }
+
+
+def buoy(id, parent, pos):
+    # The collider wraps the whole mesh (float, cone and mast): the orbit camera pulls in in front
+    # of what it hits, so a buoy between it and the shark never fills the view. Upright sides that
+    # reach below the shark: a shark at the surface slides round a buoy, never under it.
+    return obj(id, "Buoy", parent, pos, comps=[
+        mesh("Buoy"), {"type": "BoxCollider", "size": [1.0, 3.4, 1.0], "center": [0, 0.07, 0]}])
 
 
 def rock(id, parent, kind, x, z, scale, yaw, sink=0.3):
@@ -221,7 +231,8 @@ def rock(id, parent, kind, x, z, scale, yaw, sink=0.3):
 
 def reef(rng):
     """Mode 0's shared content: the sunlit reef (rim rocks, inner rocks, kelp and coral)."""
-    out = [obj("mode0", "Reef", active=False)]
+    out = [obj("mode0", "Reef", active=False),
+           obj("mode0Ground", "SeaFloor", "mode0", [0, FLOOR_Y, 0], comps=[mesh("SeaFloor", texture="Sand")])]
     # The rim: tall rocks along the invisible walls; the largest break the surface.
     n = 0
     for side in range(4):
@@ -258,8 +269,8 @@ def reef(rng):
     for i, (m, p, y) in enumerate([("WreckHull", (-30, 6), 30), ("WreckMast", (-26, 9), 80), ("WreckPlank", (-33, 3), 10)]):
         out.append(obj("oldWreck%d" % i, m, "mode0", [p[0], ground(*p) + 0.4, p[1]], [0, y, 0],
                        comps=[mesh(m)]))
-    out.append(obj("buoy0", "Buoy", "mode0", [-44, WATER_Y, -22], comps=[mesh("Buoy")]))
-    out.append(obj("buoy1", "Buoy", "mode0", [42, WATER_Y, -30], comps=[mesh("Buoy")]))
+    out.append(buoy("buoy0", "mode0", [-44, WATER_Y, -22]))
+    out.append(buoy("buoy1", "mode0", [42, WATER_Y, -30]))
     return out
 
 
@@ -483,8 +494,10 @@ def environment():
         obj("environment", "Environment", comps=[{"type": "EnvironmentHandler", "WaterBase": "@waterBase.Transform",
                                                   "WaterLook": look_above, "SurfaceLook": look_below}]),
         obj("arena", "Arena"),
+        # Every mode swims over this collider; each mode draws its own ground (reef() for mode 0),
+        # so none pays for a floor hidden under another.
         obj("floor", "SeaFloor", "arena", [0, FLOOR_Y, 0], comps=[
-            mesh("SeaFloor", texture="Sand"), {"type": "MeshCollider", "vertices": verts, "triangles": tris}]),
+            {"type": "MeshCollider", "vertices": verts, "triangles": tris}]),
     ] + walls
 
 
@@ -534,57 +547,92 @@ def effects():
 
 
 def hud():
-    out = [obj("hud", "HUD", comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}])]
+    # HudLayout keeps the bottom group above the banner's area on every screen and hands the HUD
+    # markers the safe area between the bottom group and the top row; the bottom elements' y
+    # offsets below are measured from the banner's top edge.
+    out = [obj("hud", "HUD", comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                                    {"type": "HudLayout", "objective": "@objectivePanel.UiTransform",
+                                     "pause": "@pauseButton.UiTransform", "hint": "@padHint.UiTransform",
+                                     "boost": "@boostButton.UiTransform", "bite": "@attackButton.UiTransform", "gap": 16},
+                                    {"type": "ButtonLooks"}])]
     # Touch controls: the pad takes the whole screen under the two hold buttons.
     out.append(obj("controls", "ControlsUI", "hud", active=False, comps=[fill()]))
     out.append(obj("touchPad", "TouchPad", "controls", comps=[
         fill(), {"type": "Image", "color": [0, 0, 0, 0]},
         {"type": "TouchPad", "Sensitivity": 60, "mouseLook": True, "stickLook": True, "stickSpeed": 0.5}]))
     out.append(obj("padHint", "Pad hint", "controls", comps=[
-        at((0, 0), (40, 40), (220, 70)), {"type": "Text", "text": "Drag to look and steer", "fontSize": 20,
-                                          "color": [1, 1, 1, 0.55], "alignment": "lowerLeft"}]))
+        at((0, 0), (40, 0), (230, 40)), {"type": "Text", "text": "Drag to look and steer", "fontSize": 20,
+                                         "color": [1, 1, 1, 0.55], "alignment": "lowerLeft"}]))
     for (id, label, pos, size, color, keys) in [
-            ("boostButton", "BOOST", (-250, 60), 130, [0.2, 0.62, 0.85, 0.85], BOOST_KEYS),
-            ("attackButton", "BITE", (-60, 140), 160, [0.9, 0.35, 0.25, 0.9], ATTACK_KEYS)]:
+            ("boostButton", "BOOST", (-250, 0), 130, [0.2, 0.62, 0.85, 0.85], BOOST_KEYS),
+            ("attackButton", "BITE", (-60, 70), 160, [0.9, 0.35, 0.25, 0.9], ATTACK_KEYS)]:
         out.append(obj(id, label, "controls", comps=[
             at((1, 0), pos, (size, size), (1, 0)), {"type": "Image", "sprite": "circle", "color": color},
             {"type": "TouchButton", "keys": keys}, {"type": "TouchButtonFade", "defaultColor": color,
                                       "pressedColor": [color[0], color[1], color[2], 0.55]}]))
         out.append(text(id + "Label", id, label, 26))
-    # Always on: the objective (its first child is the label) and the pause button.
+    # Always on: the objective (its first child is the label, its second the live count) and the
+    # pause button.
     # Authored active (the driver hides it before the first picture when an intro plays), so that
     # its pause button is enabled before the tutorial's first panel, which then takes Escape.
     out.append(obj("alwaysOn", "GameplayUI_AlwaysOnDisplay", "hud", comps=[fill()]))
     out.append(obj("objectivePanel", "ObjectivePanel", "alwaysOn", comps=[
         at((0, 1), (24, -24), (460, 64)), {"type": "Image", "sprite": "rounded", "color": PANEL}]))
     out.append(text("objectiveText", "objectivePanel", "", 22, "middleLeft",
-                    layout=rect((0, 0), (1, 1), (0.5, 0.5), (8, 0), (-32, 0))))
+                    layout=rect((0, 0), (1, 1), (0, 0.5), (16, 0), (-136, 0))))
+    out.append(text("objectiveCount", "objectivePanel", "", 24, "middleRight", ACCENT,
+                    layout=rect((1, 0), (1, 1), (1, 0.5), (-16, 0), (100, 0))))
+    out[-1]["components"].append({"type": "ObjectiveCount", "label": "@objectiveCount.Text"})
     out += button("pauseButton", "alwaysOn", "II", at((1, 1), (-24, -24), (72, 72)),
                   [call(UI, "PauseBtn")], PANEL, 30, keys=PAUSE_KEYS)
+    # The kill popup: placed over the kill by KillFeedback (on the gameplay object), so it is
+    # anchored at the canvas's bottom left and its offset is its screen place.
+    out.append(obj("killPopup", "Kill popup", "hud", active=False, comps=[
+        at((0, 0), (0, 0), (420, 48), (0.5, 0.5)),
+        {"type": "Text", "text": "+1", "fontSize": 34, "color": ACCENT, "alignment": "middleCenter"}]))
     # The cut-scene's skip button.
     out += button("skipButton", "hud", "Skip  >>", at((1, 0), (-32, 32), (190, 64)),
                   [call("@gameplay.GamePlayHandler", "SkipTimeLine")], PANEL, 24, keys=CONFIRM_KEYS + PAUSE_KEYS)
     out[-2]["active"] = False
 
-    def panel(id, name, title, buttons, extra=None):
-        res = [obj(id, name, "hud", active=False, comps=[fill(), {"type": "Image", "color": [0, 0.03, 0.06, 0.55]}]
-                   + (extra or [])),
-               obj(id + "Box", "Box", id, comps=[at((0.5, 0.5), (0, 0), (520, 150 + 84 * len(buttons))),
+    def panel(id, name, title, buttons, rows=None):
+        """A panel with its title, then `rows` (objects of a given height under the title), then
+        its buttons."""
+        rows = rows or []
+        lift = sum(h for h, _ in rows)
+        res = [obj(id, name, "hud", active=False, comps=[fill(), {"type": "Image", "color": [0, 0.03, 0.06, 0.55]}]),
+               obj(id + "Box", "Box", id, comps=[at((0.5, 0.5), (0, 0), (520, 150 + lift + 84 * len(buttons))),
                                                  {"type": "Image", "sprite": "rounded", "color": PANEL}]),
                text(id + "Title", id + "Box", title, 40, layout=rect((0, 1), (1, 1), (0.5, 1), (0, -24), (0, 60)))]
+        y = -96
+        for h, make in rows:
+            res += make(id + "Box", y)
+            y -= h
         for i, (bid, label, method, keys) in enumerate(buttons):
-            res += button(bid, id + "Box", label, rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -112 - 84 * i), (360, 68)),
+            res += button(bid, id + "Box", label,
+                          rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -112 - lift - 84 * i), (360, 68)),
                           [call(UI, method)], keys=keys)
         return res
+
+    def results(box, y):
+        return [text("completeResults", box, "", 22, layout=rect((0.5, 1), (0.5, 1), (0.5, 1), (0, y), (480, 34)),
+                     color=[0.85, 0.92, 1, 1])]
+
+    def stars(box, y):
+        return [obj("completeStar%d" % i, "Star", box, comps=[
+            rect((0.5, 1), (0.5, 1), (0.5, 1), (-44 + 44 * i, y - 4), (32, 32)),
+            {"type": "Image", "sprite": "circle", "color": [1, 1, 1, 0.18], "raycastTarget": False}]) for i in range(3)]
 
     out += panel("pausePanel", "PausePanel", "Paused",
                  [("resumeButton", "Resume", "ResumeBtn", PAUSE_KEYS + CONFIRM_KEYS),
                   ("pauseRestartButton", "Restart", "RestartBtn", ["R"]),
                   ("pauseMenuButton", "Main menu", "MainMenuBtn", ["M"])])
+    # The jingle is LevelResults' (a UI sound, under the effects switch): opening the panel has
+    # paused every game sound.
     out += panel("levelCompletePanel", "LevelCompletePanel", "Level complete!",
                  [("nextButton", "Next", "NextBtn", CONFIRM_KEYS), ("completeRestartButton", "Restart", "RestartBtn", ["R"]),
                   ("completeMenuButton", "Main menu", "MainMenuBtn", ["M", "Escape"])],
-                 [{"type": "AudioSource", "clip": "clip:LevelComplete", "playOnEnable": True, "volume": 0.8}])
+                 rows=[(40, results), (44, stars)])
     out += panel("levelFailPanel", "LevelFailPanel", "Level failed",
                  [("failRestartButton", "Restart", "RestartBtn", ["R"] + CONFIRM_KEYS),
                   ("failMenuButton", "Main menu", "MainMenuBtn", ["M", "Escape"])])
@@ -713,7 +761,11 @@ def gameplay():
          "m_LevelModes": ["@mode0Slot.LevelModes", "@mode1.LevelModes", "@mode2.LevelModes"]},
         {"type": "UIManager", "GameplayUI_AlwaysOnDisplay": "@alwaysOn", "ControlsUI": "@controls",
          "PausePanel": "@pausePanel", "LevelCompletePanel": "@levelCompletePanel", "LevelFailPanel": "@levelFailPanel",
-         "ObjectivePanel": "@objectivePanel", "SkipBtn": "@skipButton.Button", "NextLevelBtn": "@nextButton.Button"}]),
+         "ObjectivePanel": "@objectivePanel", "SkipBtn": "@skipButton.Button", "NextLevelBtn": "@nextButton.Button"},
+        {"type": "KillFeedback", "camera": "@playerCam.Transform", "anchor": "@shark.Transform", "anchorOffset": [0, 0.3, 1.7],
+         "popup": "@killPopup.Text"},
+        {"type": "LevelResults", "label": "@completeResults.Text",
+         "stars": ["@completeStar%d.Image" % i for i in range(3)]}]),
     ] + modes + [obj("mode0Levels", "Levels", "mode0")]
 
 
@@ -773,5 +825,15 @@ def main():
     write_json("scenes/GamePlay.json", {"objects": objects})
 
 
+def parse_out(doc):
+    """The --out folder (the source tree when not given); `doc` is the calling script's docstring."""
+    import argparse
+    parser = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--out", metavar="DIR", default=ROOT,
+                        help="write the files under DIR, in the source tree's layout (default: the source tree)")
+    return parser.parse_args().out
+
+
 if __name__ == "__main__":
+    ASSETS = os.path.join(parse_out(__doc__), "assets")
     main()

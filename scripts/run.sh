@@ -39,21 +39,24 @@ cat > "$out/second.json" <<'JSON'
   {"frame": 540, "press": "back"}, {"frame": 570, "key": "back"}
 ]}
 JSON
-run() {  # run NAME SCRIPT FRAMES-OR-BOT SHOT@FRAME...
+run() {  # run NAME SCRIPT FRAMES-OR-BOT SHOT@WHEN...
   local name=$1 script=$2 length=$3
   shift 3
   local captures=()
-  for s in "$@"; do captures+=(--capture "$out/${s%@*}.png@${s#*@}"); done
+  for s in "$@"; do captures+=(--capture "$out/${s%%@*}.png@${s#*@}"); done
   "$game" --headless --online --seed 7 --ads "$out/ads.json" --data-dir "$out/data" --input "$out/$script" $length \
     "${captures[@]}" --dump "$out/$name-dump.json" --log-json "$out/$name-log.jsonl"
 }
-# With the seed fixed the run repeats exactly; the bot's pace depends on the levels' tuning, so
-# after a change the later pictures may catch another moment of play: the log's "cleared" and
-# "Unlocked" lines give the frames to pick again (the bot cleared the five levels by frame 4225).
-run first first.json --autoplay 01-consent@40 02-splash@250 03-menu@440 04-settings@460 05-modes@530 \
-  06-levels@580 07-loading@760 08-tutorial@1100 09-feeding@2300 10-level-complete@2529 11-swimmers@3100 \
-  12-boat@3700 13-boss@4100
-run second second.json "--frames 600" 14-splash-again@200 15-levels-open@500 16-quit-question@590
+# Each picture is taken some frames after a moment of the run (a scene loaded, an object shown),
+# never at a frame counted from the start: the bot's pace in one level moves no picture of
+# another (docs/command-line.md, --capture).
+run first first.json --autoplay 01-consent@shown:consentPanel+39 02-splash@log:"ads: primary: initialise"+190 \
+  03-menu@scene:MainMenu+18 04-settings@shown:settingsPanel+10 05-modes@scene:ModeSelection+39 \
+  06-levels@scene:LevelSelection+39 07-loading@scene:Loading+169 08-tutorial@scene:GamePlay+177 \
+  09-feeding@log:"level 0 cleared"+319 10-level-complete@shown:levelCompletePanel+5 \
+  11-swimmers@log:"level 1 cleared"+575 12-boat@log:"level 2 cleared"+223 13-boss@log:"level 3 cleared"+251
+run second second.json "--frames 600" 14-splash-again@scene:Splash+200 15-levels-open@scene:LevelSelection+48 \
+  16-quit-question@shown:quitPanel+20
 echo "tidefang: no display, so the game played itself headless (the bot cleared:"
 grep -o 'autoplay: mode [0-9]*, level [0-9]* cleared[^"]*' "$out/first-log.jsonl" | sed 's/^autoplay: /  /' || true
 echo "), then started again and went through the menus."

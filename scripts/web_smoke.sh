@@ -20,5 +20,13 @@ port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
 python3 scripts/web_serve.py build/web/page "$port" 127.0.0.1 -q > "$out/server.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
-for _ in $(seq 50); do curl -sf "http://127.0.0.1:$port/index.html" >/dev/null && break; sleep 0.1; done
+python3 - "$port" <<'PY'
+import sys, time, urllib.request
+for _ in range(100):
+    try:
+        urllib.request.urlopen(f"http://127.0.0.1:{sys.argv[1]}/index.html", timeout=1)
+        break
+    except OSError:
+        time.sleep(0.1)
+PY
 NODE_PATH="$node_dir/node_modules" node scripts/web_smoke.cjs "http://127.0.0.1:$port/" "$out"

@@ -1,12 +1,17 @@
 #include "app/AuthoringCommands.h"
 
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/Runner.h"
+#include "platform/core/Files.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/scene/JsonAsset.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneFile.h"
 
@@ -55,6 +60,44 @@ Json ComponentSchema(const tf::ComponentInfo& info) {
 
 Json Vector3() {
     return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 3}, {"maxItems", 3}};
+}
+
+// A scene list ({"scenes": [names]}, the order in which scenes are numbered) is told from a scene
+// by its one member.
+bool IsSceneList(const std::optional<Json>& doc) {
+    return doc && doc->is_object() && doc->contains("scenes") && !doc->contains("objects");
+}
+
+// What is wrong with a scene list: every name must be a scene file beside it, listed once.
+std::vector<std::string> SceneListProblems(const std::filesystem::path& file, const Json& doc) {
+    std::vector<std::string> problems;
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "scenes") problems.push_back(it.key() + ": unknown key");
+    const Json& names = doc["scenes"];
+    if (!names.is_array()) return problems.push_back("scenes: must be an array of scene names"), problems;
+    if (names.empty()) problems.push_back("scenes: lists no scene (the first one is where the game starts)");
+    std::map<std::string, size_t> seen;
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string where = "scenes[" + std::to_string(i) + "]: ";
+        if (!names[i].is_string()) {
+            problems.push_back(where + "must be a scene name");
+            continue;
+        }
+        const std::string name = names[i].get<std::string>();
+        if (!tf::IsAssetName(name)) {
+            problems.push_back(where + "\"" + name + "\" is not a scene name (letters, digits, _ and -)");
+            continue;
+        }
+        if (const auto [at, fresh] = seen.emplace(name, i); !fresh) {
+            problems.push_back(where + "\"" + name + "\" is listed already at scenes[" + std::to_string(at->second) + "]");
+            continue;
+        }
+        std::error_code ec;
+        const std::filesystem::path scene = folder / (name + ".json");
+        if (!std::filesystem::is_regular_file(scene, ec)) problems.push_back(where + "no scene file " + scene.string());
+    }
+    return problems;
 }
 
 int Bad(std::ostream& err, const std::string& command, const std::string& problem) {
@@ -111,24 +154,9 @@ int SchemaCommand(const std::vector<std::string>& args, std::ostream& out, std::
         out << text;
         return 0;
     }
-    // Written beside the target and renamed, so a failed write never leaves half a schema.
-    const std::filesystem::path target = args[0], temp = target.string() + ".tmp";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        file << text;
-        file.flush();
-        if (!file) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return Bad(err, "schema", "cannot write " + target.string());
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return Bad(err, "schema", "cannot write " + target.string() + ": " + ec.message());
-    }
+    // All or nothing: a failed write never leaves half a schema behind.
+    const std::filesystem::path target = args[0];
+    if (std::string error; !tf::WriteWholeFile(target, text, error)) return Bad(err, "schema", error);
     out << "wrote the scene-file schema to " << target.string() << "\n";
     return 0;
 }
@@ -167,6 +195,20 @@ int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             err << file << ": not a file\n";
             ++failed;
             continue;
+        }
+        {
+            std::string text, error;
+            std::optional<Json> doc;
+            if (tf::ReadWholeFile(file, text, error)) doc = tf::ParseJsonText(text, error);
+            if (IsSceneList(doc)) {
+                const std::vector<std::string> problems = SceneListProblems(file, *doc);
+                for (const auto& p : problems) err << file << ": " << p << "\n";
+                if (problems.empty())
+                    out << file << ": ok (scene list)\n";
+                else
+                    ++failed;
+                continue;
+            }
         }
         try {
             const auto document = tf::ReadSceneFile(file);

@@ -323,7 +323,7 @@ bool Autoplay::PressTutorial(long frame, LevelData& level) {
 // Playing ------------------------------------------------------------------------------------
 
 void Autoplay::Play(long frame, PlayerMovement& shark) {
-    ThirdPersonOrbitCamBasic* cam = shark.m_PlayerCam.Get();
+    ThirdPersonOrbitCamBasic* cam = shark.OrbitCamera();
     if (!cam || !cam->isInitialized) return ReleaseAll();
     float yaw = cam->angleH, pitch = cam->angleV;
     bool boost = false, attack = false;
@@ -430,9 +430,9 @@ void Autoplay::Hunt(long frame, PlayerMovement& shark, float& yaw, float& pitch,
     }
     const tf::Vec3 p = target->creature->GetTransform().Position();
     const float step = tf::Time::FixedDeltaTime() > 0 ? tf::Time::FixedDeltaTime() : 0.02f;
-    // The move is per physics step: speed / 10 each step.
-    const float idle = std::max(0.5f, shark.idleSpeed / 10.0f / step);
-    const float sprint = std::max(idle, shark.sprintSpeed / 10.0f / step);
+    // The shark moves a distance per physics step, whatever the step's length.
+    const float idle = std::max(0.5f, shark.StepDistance(false) / step);
+    const float sprint = std::max(idle, shark.StepDistance(true) / step);
     // Close in, the mouth (ahead of the body) is what has to reach the creature.
     const tf::Vec3 mouth = shark.sharkMouthDmg ? shark.sharkMouthDmg->GetTransform().Position() : from;
     const tf::Vec3 origin = tf::Math::Distance(from, p) < 8 ? mouth : from;
@@ -481,10 +481,10 @@ void Autoplay::Hunt(long frame, PlayerMovement& shark, float& yaw, float& pitch,
     pitch = PitchOf(dir);
 
     // At the surface the shark swims level until the view looks down past the dive angle.
-    const float surface = shark.m_WaterBase ? shark.m_WaterBase->Position().y + shark.waterOffset.y : 0.0f;
+    const float surface = shark.SurfaceHeight().value_or(0.0f);
     if (from.y >= surface - 0.05f && aim.y < surface - 1.0f) pitch = std::min(pitch, -(shark.diveAngle + 10));
 
-    if (!shark.IsAttacking && frame >= m_NextAttackFrame && !TapPending(kAttackFinger) && WouldBite(shark, *target, 2 * (boost ? sprint : idle)) &&
+    if (!shark.IsAttacking && frame >= m_NextAttackFrame && !TapPending(kAttackFinger) && WouldBite(shark, *target, PlayerMovement::kLungeFactor * (boost ? sprint : idle)) &&
         shark.attackBtn)
         if (const std::optional<tf::Vec2> centre = tf::ScreenCenterOf(shark.attackBtn->GetSceneObject())) {
             TapAt(kAttackFinger, *centre, frame);
@@ -532,12 +532,12 @@ bool Autoplay::WouldBite(PlayerMovement& shark, const Candidate& target, float l
     const tf::Vec3 mouth = shark.sharkMouthDmg ? shark.sharkMouthDmg->GetTransform().Position() : body.Position() + body.Forward() * 1.7f;
     // The lunge follows the view, held level at the surface unless the view dives.
     tf::Vec3 swim = shark.playerCamera->Forward();
-    const float surface = shark.m_WaterBase ? shark.m_WaterBase->Position().y + shark.waterOffset.y : 0.0f;
+    const float surface = shark.SurfaceHeight().value_or(0.0f);
     if (body.Position().y >= surface && (swim.y > 0 || !shark.CheckDivingAngle())) swim.y = 0;
     if (glm::length(swim) < 1e-3f) return false;
     swim = glm::normalize(swim);
-    // The mouth's path relative to the moving creature over the half-second lunge.
-    const tf::Vec3 sweep = (swim * lungeSpeed - target.velocity) * 0.5f;
+    // The mouth's path relative to the moving creature over the lunge.
+    const tf::Vec3 sweep = (swim * lungeSpeed - target.velocity) * PlayerMovement::kAttackSeconds;
     const tf::Vec3 start = mouth - creature.Position();
     const float along = glm::dot(sweep, sweep) > 1e-6f ? std::clamp(-glm::dot(start, sweep) / glm::dot(sweep, sweep), 0.0f, 1.0f) : 0.0f;
     if (glm::length(start + sweep * along) < kBiteReach) return true;
@@ -551,7 +551,7 @@ bool Autoplay::WouldBite(PlayerMovement& shark, const Candidate& target, float l
 }
 
 void Autoplay::Steer(PlayerMovement& shark, float yaw, float pitch) {
-    ThirdPersonOrbitCamBasic* cam = shark.m_PlayerCam.Get();
+    ThirdPersonOrbitCamBasic* cam = shark.OrbitCamera();
     TouchPad* pad = cam ? cam->touchPad.Get() : nullptr;
     const float width = static_cast<float>(tf::Screen::Width()), height = static_cast<float>(tf::Screen::Height());
     if (!pad || width <= 0 || height <= 0 || !std::isfinite(yaw) || !std::isfinite(pitch)) return PadRelease();

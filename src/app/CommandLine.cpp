@@ -33,6 +33,36 @@ double Decimal(const std::string& option, const std::string& text) {
     return v;
 }
 
+// FILE@FRAME, or FILE@KIND:WHAT[+N] for N frames after an event.
+RunOptions::Capture ParseCapture(const std::string& request) {
+    using Event = RunOptions::Capture::Event;
+    static constexpr std::pair<const char*, Event> kinds[] = {{"@scene:", Event::Scene}, {"@shown:", Event::Shown}, {"@log:", Event::Log}};
+    RunOptions::Capture capture;
+    for (const auto& [tag, event] : kinds) {
+        const auto at = request.find(tag);
+        if (at == std::string::npos || at == 0) continue;
+        capture.file = request.substr(0, at);
+        capture.event = event;
+        capture.what = request.substr(at + std::char_traits<char>::length(tag));
+        // The text of a log line may hold a '+' of its own: only digits after the last one count.
+        if (const auto plus = capture.what.rfind('+');
+            plus != std::string::npos && plus + 1 < capture.what.size() &&
+            capture.what.find_first_not_of("0123456789", plus + 1) == std::string::npos) {
+            capture.after = Number<long>("--capture", capture.what.substr(plus + 1));
+            capture.what.resize(plus);
+            if (capture.after < 1) throw UsageError("--capture: the frames after an event must be 1 or more");
+        }
+        if (capture.what.empty()) throw UsageError("--capture: \"" + request + "\" does not say what to wait for");
+        return capture;
+    }
+    const auto at = request.rfind('@');
+    if (at == std::string::npos || at == 0) throw UsageError("--capture: \"" + request + "\" is not FILE@FRAME or FILE@EVENT");
+    capture.file = request.substr(0, at);
+    capture.frame = Number<long>("--capture", request.substr(at + 1));
+    if (capture.frame < 1) throw UsageError("--capture: the frame must be 1 or more");
+    return capture;
+}
+
 }  // namespace
 
 RunOptions ParseCommandLine(const std::vector<std::string>& args) {
@@ -104,12 +134,7 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             if (o.glApi != "gl" && o.glApi != "gles" && o.glApi != "auto")
                 throw UsageError("--gl: must be gl, gles or auto");
         } else if (a == "--capture") {
-            const std::string& request = value();
-            const auto at = request.rfind('@');
-            if (at == std::string::npos || at == 0) throw UsageError("--capture: \"" + request + "\" is not FILE@FRAME");
-            const long frame = Number<long>(a, request.substr(at + 1));
-            if (frame < 1) throw UsageError("--capture: the frame must be 1 or more");
-            o.captures.push_back({request.substr(0, at), frame});
+            o.captures.push_back(ParseCapture(value()));
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--help" || a == "-h") {
@@ -146,7 +171,8 @@ const char* UsageText() {
            "  --input FILE          input script (JSON)\n"
            "  --autoplay            the bot plays the gameplay scene (headless: until the mode is through)\n"
            "  --window WxH          the window (or offscreen picture) size in pixels\n"
-           "  --capture FILE@FRAME  write that frame as a PNG (repeatable)\n"
+           "  --capture FILE@FRAME  write that frame as a PNG (repeatable); FILE@scene:NAME, FILE@shown:ID or\n"
+           "                        FILE@log:TEXT, each with an optional +N: N frames after that first happens\n"
            "  --gl gl|gles|auto     the graphics API: OpenGL 3.3, the phone's GLES 3.0, or the first that works\n"
            "  --ads FILE            the ad simulators' fill, latency and scripts (JSON)\n"
            "  --record FILE         write the run's input and frame durations, to replay it\n"

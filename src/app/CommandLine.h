@@ -31,9 +31,15 @@ struct RunOptions {
     std::string deviceModel;
     std::optional<int> windowWidth, windowHeight;
     std::string glApi;  ///< "gl", "gles" or empty (the render setting)
+    /// A picture of one frame: a frame number, or some frames after the first time an event
+    /// happens (docs/command-line.md).
     struct Capture {
+        enum class Event { None, Scene, Shown, Log };
         std::string file;
-        long frame = 1;
+        long frame = 1;  ///< with no event: the frame to write
+        Event event = Event::None;
+        std::string what;  ///< the scene's name, the object's id or the text of the log line
+        long after = 1;    ///< frames after the event's frame (1: the next frame)
     };
     std::vector<Capture> captures;
     /// The autoplay bot plays (docs/command-line.md).

@@ -20,23 +20,42 @@
 
 namespace tidefang {
 
-void PrepareHeadlessRun(std::uint64_t seed) {
+void PrepareRun(const RunSetup& setup) {
     GameData::Unload();
     tf::Application::ResetForRun();
-    tf::Application::SetHeadless(true);
-    tf::Random::Seed(seed);
-    tf::AndroidBridge::Select("none");
-    tf::InstallAdSimulators({});
+    tf::Application::SetHeadless(setup.headless);
+    if (!setup.reachability.empty()) tf::Application::ForceReachability(setup.reachability);
+    if (setup.seed) tf::Random::Seed(*setup.seed);
+    tf::AndroidBridge::Select(setup.android);
+    tf::InstallAdSimulators(setup.ads);
     RegisterAllComponents();
     tf::Input::Reset();
 }
 
-void AddHeadlessSubsystems(tf::Runtime& runtime) {
+void PrepareHeadlessRun(std::uint64_t seed) {
+    RunSetup setup;
+    setup.seed = seed;
+    PrepareRun(setup);
+}
+
+void AddGameSubsystems(tf::Runtime& runtime, bool soundCard) {
     runtime.AddSubsystem(std::make_unique<tf::PhysicsSubsystem>());
     tf::AudioEngineSettings audio;
-    audio.device = tf::AudioDevice::Null;
+    // Headless runs keep every source's state silently; a window plays through the sound card.
+    audio.device = soundCard ? tf::AudioDevice::Default : tf::AudioDevice::Null;
     runtime.AddSubsystem(std::make_unique<tf::AudioSystem>(audio));
-    tf::AdsSystem::Of(runtime);
+    tf::AdsSystem::Of(runtime);  // the ads appear in every dump
+}
+
+void AddHeadlessSubsystems(tf::Runtime& runtime) { AddGameSubsystems(runtime, false); }
+
+std::unique_ptr<tf::Runtime> MakeHeadlessRuntime(float frameDuration, std::vector<std::unique_ptr<tf::Subsystem>> first) {
+    tf::RuntimeOptions options;
+    options.fixedFrameDuration = frameDuration;
+    auto runtime = std::make_unique<tf::Runtime>(options);
+    for (auto& s : first) runtime->AddSubsystem(std::move(s));
+    AddHeadlessSubsystems(*runtime);
+    return runtime;
 }
 
 bool StoreSelection(const std::filesystem::path& dataDir, int mode, int level, std::string& error) {

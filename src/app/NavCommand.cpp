@@ -1,4 +1,5 @@
 #include "app/NavCommand.h"
+#include "app/ToolArgs.h"
 
 #include <filesystem>
 #include <memory>
@@ -46,7 +47,7 @@ int Bake(const std::filesystem::path& sceneFile, const std::filesystem::path& ou
     std::error_code ec;
     if (!std::filesystem::is_regular_file(sceneFile, ec)) return Bad(err, "no scene file " + sceneFile.string());
     // The bake replaces OUT_FILE whole: naming the scene itself would throw the scene away.
-    if (std::filesystem::equivalent(sceneFile, outFile, ec))
+    if (SameFile(sceneFile, outFile))
         return Bad(err, "OUT_FILE " + outFile.string() + " is the scene file itself");
     if (tf::Runtime::Exists()) return Bad(err, "a runtime is already running");
     tidefang::RegisterAllComponents();

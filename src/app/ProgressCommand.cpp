@@ -114,14 +114,18 @@ int Show(const Parsed& p, std::ostream& out, std::ostream& err) {
 }
 
 int Override(const Parsed& p, std::ostream& out, std::ostream& err) {
+    // A record is a few hundred bytes; even an indented one by hand stays far below this.
+    constexpr std::size_t maxRecordBytes = 64 * 1024;
     std::string text, error;
-    if (!tf::ReadWholeFile(p.file, text, error)) {
+    if (!tf::ReadWholeFile(p.file, text, error, maxRecordBytes)) {
         err << "progress: " << p.file.string() << " " << error << "\n";
         return 1;
     }
     std::optional<GameData> record;
     try {
         record = GameData::FromJson(text);
+        // The game loads a record outside the ranges and bounds it; a tool writes only good ones.
+        record->Validate();
     } catch (const std::exception& e) {
         err << "progress: " << p.file.string() << " is not a valid record: " << e.what() << "\n";
         return 1;

@@ -8,7 +8,7 @@
 #include "platform/core/JsonText.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
-#include "platform/input/Keys.h"
+#include "platform/input/InputCodec.h"
 #include "platform/prefs/Prefs.h"
 
 namespace tidefang {
@@ -16,29 +16,8 @@ namespace tidefang {
 namespace {
 
 using Json = nlohmann::json;
-using Kind = tf::QueuedInput::Kind;
 
 constexpr int kFormat = 1;
-
-Json EventJson(const tf::QueuedInput& e) {
-    switch (e.kind) {
-        case Kind::TouchDown:
-        case Kind::TouchMove: {
-            const char* phase = e.kind == Kind::TouchDown ? "down" : "move";
-            return {{"touch", phase}, {"id", e.code}, {"x", e.position.x}, {"y", e.position.y}};
-        }
-        case Kind::TouchUp: return {{"touch", "up"}, {"id", e.code}};
-        case Kind::TouchCancel: return {{"touch", "cancel"}, {"id", e.code}};
-        case Kind::Axis: return {{"axis", e.axis}, {"value", e.value}};
-        case Kind::Back: return {{"back", true}};
-        case Kind::KeyDown:
-        case Kind::KeyUp:
-            return {{"key", std::string(tf::KeyName(static_cast<tf::Key>(e.code)))}, {"down", e.kind == Kind::KeyDown}};
-        case Kind::MouseDelta: return {{"mouse", {e.position.x, e.position.y}}};
-        case Kind::Focus: return {{"focus", e.code != 0}};
-    }
-    return {};
-}
 
 struct LineError {
     std::string message;
@@ -58,61 +37,41 @@ int Integer(const Json& j, const char* what, long long min, long long max) {
     return static_cast<int>(v);
 }
 
-tf::QueuedInput ReadEvent(const Json& j) {
-    if (!j.is_object()) throw LineError{"an event must be an object"};
-    tf::QueuedInput e;
-    if (j.contains("touch")) {
-        const std::string phase = j["touch"].is_string() ? j["touch"].get<std::string>() : "";
-        e.code = Integer(j.value("id", Json()), "a touch's id", 0, 1 << 20);
-        if (phase == "down" || phase == "move") {
-            e.kind = phase == "down" ? Kind::TouchDown : Kind::TouchMove;
-            e.position = {Finite(j.value("x", Json()), "x"), Finite(j.value("y", Json()), "y")};
-        } else if (phase == "up" || phase == "cancel") {
-            e.kind = phase == "up" ? Kind::TouchUp : Kind::TouchCancel;
-        } else {
-            throw LineError{"\"touch\" must be down, move, up or cancel"};
-        }
-    } else if (j.contains("axis")) {
-        if (!j["axis"].is_string()) throw LineError{"\"axis\" must be a name"};
-        e.kind = Kind::Axis;
-        e.axis = j["axis"].get<std::string>();
-        e.value = Finite(j.value("value", Json()), "an axis value");
-    } else if (j.contains("back")) {
-        e.kind = Kind::Back;
-    } else if (j.contains("key")) {
-        const auto key = j["key"].is_string() ? tf::KeyByName(j["key"].get<std::string>()) : std::nullopt;
-        if (!key) throw LineError{"unknown key " + j["key"].dump()};
-        if (!j.value("down", Json()).is_boolean()) throw LineError{"a key event needs \"down\": true or false"};
-        e.kind = j["down"].get<bool>() ? Kind::KeyDown : Kind::KeyUp;
-        e.code = static_cast<int>(*key);
-    } else if (j.contains("mouse")) {
-        const Json& m = j["mouse"];
-        if (!m.is_array() || m.size() != 2) throw LineError{"\"mouse\" must be [dx, dy]"};
-        e.kind = Kind::MouseDelta;
-        e.position = {Finite(m[0], "dx"), Finite(m[1], "dy")};
-    } else if (j.contains("focus")) {
-        if (!j["focus"].is_boolean()) throw LineError{"\"focus\" must be true or false"};
-        e.kind = Kind::Focus;
-        e.code = j["focus"].get<bool>() ? 1 : 0;
-    } else {
-        throw LineError{"unknown event " + tf::DumpJson(j)};
-    }
-    return e;
-}
-
 std::pair<int, int> ReadScreen(const Json& j) {
     if (!j.is_array() || j.size() != 2) throw LineError{"\"screen\" must be [width, height]"};
     return {Integer(j[0], "the screen width", 1, 16384), Integer(j[1], "the screen height", 1, 16384)};
 }
 
+// A member of the first line, of the type it must have; null when absent.
+const Json* Member(const Json& run, const char* key, Json::value_t type, const char* what) {
+    const auto it = run.find(key);
+    if (it == run.end()) return nullptr;
+    const bool ok = type == Json::value_t::number_integer ? it->is_number_integer() : it->type() == type;
+    if (!ok) throw LineError{std::string("\"") + key + "\" must be " + what + ", not " + tf::DumpJson(*it)};
+    return &*it;
+}
+
+// Members a command line gives too are held to the command line's own checks, so that a recording
+// cannot start a run that the same options would not.
+void CheckAsOption(const Json& value, const char* key, const std::vector<std::string>& args) {
+    try {
+        ParseCommandLine(args);
+    } catch (const UsageError& e) {
+        throw LineError{std::string("\"") + key + "\" " + tf::DumpJson(value) + " is refused: " + e.what()};
+    }
+}
+
 void CheckRun(const Json& run) {
-    if (!run.is_object() || run.value("recording", "") != "tidefang") throw LineError{"is not a tidefang recording"};
-    if (run.value("format", 0) != kFormat)
-        throw LineError{"has recording format " + tf::DumpJson(run.value("format", Json())) + "; this tidefang reads format " +
-                        std::to_string(kFormat)};
-    const std::string version = run.value("version", "");
-    if (version != tf::Application::ProjectVersion())
-        throw LineError{"was recorded by tidefang " + (version.empty() ? "of an unknown version" : version) + "; this is " +
+    if (!run.is_object()) throw LineError{"is not a tidefang recording"};
+    if (const auto it = run.find("recording"); it == run.end() || *it != "tidefang")
+        throw LineError{"is not a tidefang recording (\"recording\" must be \"tidefang\")"};
+    const Json* format = Member(run, "format", Json::value_t::number_integer, "a whole number");
+    if (!format || *format != kFormat)
+        throw LineError{"has recording format " + (format ? tf::DumpJson(*format) : std::string("(none)")) +
+                        "; this tidefang reads format " + std::to_string(kFormat)};
+    const Json* version = Member(run, "version", Json::value_t::string, "text");
+    if (!version || version->get<std::string>() != tf::Application::ProjectVersion())
+        throw LineError{"was recorded by tidefang " + (version ? version->get<std::string>() : "of an unknown version") + "; this is " +
                         tf::Application::ProjectVersion() + ", whose frames would differ"};
     const bool named = run.contains("scene") && run["scene"].is_string();
     const bool file = run.contains("sceneFile") && run["sceneFile"].is_string();
@@ -123,13 +82,27 @@ void CheckRun(const Json& run) {
     for (const auto& [key, value] : run["prefs"].items())
         if (!value.is_string() && !value.is_number_integer()) throw LineError{"the preference \"" + key + "\" must be text or an integer"};
     if (run.contains("ads") && !run["ads"].is_null() && !run["ads"].is_object()) throw LineError{"\"ads\" must be an object"};
+
+    if (const Json* android = Member(run, "android", Json::value_t::string, "text"); android && !android->get<std::string>().empty())
+        CheckAsOption(*android, "android", {"--android", android->get<std::string>()});
+    if (const Json* reach = Member(run, "reachability", Json::value_t::string, "text")) {
+        const std::string r = reach->get<std::string>();
+        if (!r.empty() && r != "online" && r != "offline")
+            throw LineError{"\"reachability\" " + tf::DumpJson(*reach) + " is refused: must be \"online\", \"offline\" or empty"};
+    }
+    if (const auto it = run.find("deviceSdk"); it != run.end() && !it->is_null()) {
+        const Json* sdk = Member(run, "deviceSdk", Json::value_t::number_integer, "a whole number or null");
+        CheckAsOption(*sdk, "deviceSdk", {"--device-sdk", tf::DumpJson(*sdk)});
+    }
+    if (const Json* model = Member(run, "deviceModel", Json::value_t::string, "text"); model && !model->get<std::string>().empty())
+        CheckAsOption(*model, "deviceModel", {"--device-model", model->get<std::string>()});
 }
 
 }  // namespace
 
 Recording LoadRecording(const std::filesystem::path& file) {
     std::string text, error;
-    if (!tf::ReadWholeFile(file, text, error)) throw UsageError("--replay: " + file.string() + " " + error);
+    if (!tf::ReadWholeFile(file, text, error, std::size_t{256} << 20)) throw UsageError("--replay: " + file.string() + " " + error);
     Recording recording;
     size_t start = 0;
     long line = 0;
@@ -158,7 +131,15 @@ Recording LoadRecording(const std::filesystem::path& file) {
             if (doc->contains("screen")) frame.screen = ReadScreen((*doc)["screen"]);
             if (doc->contains("events")) {
                 if (!(*doc)["events"].is_array()) throw LineError{"\"events\" must be an array"};
-                for (const Json& e : (*doc)["events"]) frame.events.push_back(ReadEvent(e));
+                const Json& events = (*doc)["events"];
+                for (size_t i = 0; i < events.size(); ++i) {
+                    try {
+                        frame.events.push_back(tf::ReadQueuedInput(events[i]));
+                    } catch (const tf::InputFieldError& bad) {
+                        throw LineError{"events[" + std::to_string(i) + "]" + (bad.field.empty() ? "" : "." + bad.field) + ": " +
+                                        bad.message};
+                    }
+                }
             }
             recording.frames.push_back(std::move(frame));
         }
@@ -240,7 +221,7 @@ void Recorder::OnFrame(std::span<const tf::QueuedInput> events) {
     }
     if (!events.empty()) {
         Json list = Json::array();
-        for (const auto& e : events) list.push_back(EventJson(e));
+        for (const auto& e : events) list.push_back(tf::WriteQueuedInput(e));
         line["events"] = std::move(list);
     }
     m_File->Write(tf::DumpJson(line) + "\n");

@@ -9,9 +9,8 @@
 //    "deviceModel": "", "ads": {...} or null, "prefs": {"KEY": "text" or 12, ...}}
 // then one line per frame, in order from frame 1:
 //   {"frame": 1, "dt": 0.016666668, "events": [{"touch": "down", "id": 0, "x": 10, "y": 20}, ...]}
-// with "screen": [w, h] on a frame where the screen size changed. Events: touch down/move/up/cancel
-// (id, x, y), {"axis", "value"}, {"back": true}, {"key": NAME, "down": bool}, {"mouse": [dx, dy]},
-// {"focus": bool}.
+// with "screen": [w, h] on a frame where the screen size changed. Events are written and read by
+// the queued-input codec (platform/input/InputCodec.h), whose limits the input queue keeps.
 
 #include <filesystem>
 #include <memory>
@@ -42,7 +41,8 @@ struct Recording {
 };
 
 /// Reads a recording; throws UsageError naming the file, the line and what is wrong (another
-/// version, a damaged line, frames out of order).
+/// version, a damaged line, frames out of order, a header member of the wrong type or one that its
+/// command-line option would refuse).
 Recording LoadRecording(const std::filesystem::path& file);
 
 /// Takes the scene, seed, screen and device of the recorded run into `o`; refuses options that the

@@ -7,7 +7,8 @@ namespace tidefang {
 /// Registers every component type of the platform and the game (idempotent).
 void RegisterAllComponents();
 
-/// Runs the game as the options say; returns the process exit code (2 for bad input).
+/// Runs the game as the options say (MakeRunPlan, GameRun::Start, Step until over, Finish);
+/// returns the process exit code (2 for bad input).
 int Run(const RunOptions& options);
 
 /// Parses the command line and runs it; a bad argument is one "tidefang: ..." line on standard

@@ -13,3 +13,7 @@ struct ToolArgs {
 
 /// Splits `args`; on bad input returns nothing and says why in `problem`.
 std::optional<ToolArgs> ParseToolArgs(const std::vector<std::string>& args, std::string& problem);
+
+/// Whether two paths name one file (the same device and inode), or, while either does not exist
+/// yet, the same place. An output that is one of a command's inputs would destroy it.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);

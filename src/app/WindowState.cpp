@@ -1,6 +1,5 @@
 #include "app/WindowState.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Files.h"
@@ -13,11 +12,13 @@ namespace {
 
 constexpr const char* kFile = "window.json";
 constexpr int kMaxCoordinate = 65535;  // beyond any desktop; guards the int conversions
+// The largest window the windowing layer makes: a saved size beyond it would fail every start.
+constexpr int kMaxWindowSize = 16384;
 
-std::optional<int> Coordinate(const nlohmann::json& doc, const char* key, int min) {
+std::optional<int> Coordinate(const nlohmann::json& doc, const char* key, int min, int max) {
     if (!doc.contains(key) || !doc[key].is_number_integer()) return std::nullopt;
     const auto v = doc[key].get<long long>();
-    if (v < min || v > kMaxCoordinate) return std::nullopt;
+    if (v < min || v > max) return std::nullopt;
     return static_cast<int>(v);
 }
 
@@ -39,36 +40,23 @@ std::optional<tf::WindowPlacement> LoadWindowPlacement(const std::filesystem::pa
         tf::Log::Warning("window: " + path.string() + " is not an object; the window opens centred");
         return std::nullopt;
     }
-    const auto x = Coordinate(doc, "x", -kMaxCoordinate), y = Coordinate(doc, "y", -kMaxCoordinate);
-    const auto w = Coordinate(doc, "width", 16), h = Coordinate(doc, "height", 16);
+    const auto x = Coordinate(doc, "x", -kMaxCoordinate, kMaxCoordinate), y = Coordinate(doc, "y", -kMaxCoordinate, kMaxCoordinate);
+    const auto w = Coordinate(doc, "width", 16, kMaxWindowSize), h = Coordinate(doc, "height", 16, kMaxWindowSize);
     const bool fullscreenOk = !doc.contains("fullscreen") || doc["fullscreen"].is_boolean();
     if (!x || !y || !w || !h || !fullscreenOk) {
         tf::Log::Warning("window: " + path.string() +
-                         " needs integer x, y, width and height (16 to 65535) and a true/false fullscreen; the window opens centred");
+                         " needs integer x and y, width and height from 16 to " + std::to_string(kMaxWindowSize) +
+                         " and a true/false fullscreen; the window opens centred");
         return std::nullopt;
     }
     return tf::WindowPlacement{*x, *y, *w, *h, doc.value("fullscreen", false)};
 }
 
 bool SaveWindowPlacement(const std::filesystem::path& dataDir, const tf::WindowPlacement& p) {
-    const auto path = dataDir / kFile, temp = dataDir / (std::string(kFile) + ".tmp");
+    const auto path = dataDir / kFile;
     const nlohmann::json doc = {{"x", p.x}, {"y", p.y}, {"width", p.width}, {"height", p.height}, {"fullscreen", p.fullscreen}};
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << doc.dump(2) << '\n';
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            tf::Log::Error("window: cannot write " + path.string());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        tf::Log::Error("window: cannot write " + path.string() + ": " + ec.message());
+    if (std::string error; !tf::WriteWholeFile(path, doc.dump(2) + '\n', error)) {
+        tf::Log::Error("window: " + error);
         return false;
     }
     return true;

@@ -3,12 +3,14 @@ add_library(tidefang_app STATIC
   src/app/Autoplay.cpp
   src/app/AuthoringCommands.cpp
   src/app/CommandLine.cpp
+  src/app/GameRun.cpp
   src/app/HeadlessRun.cpp
   src/app/NavCommand.cpp
   src/app/PrefsCommand.cpp
   src/app/ProgressCommand.cpp
   src/app/Recording.cpp
   src/app/RemindersCommand.cpp
+  src/app/RunPlan.cpp
   src/app/Runner.cpp
   src/app/ToolArgs.cpp
   src/app/WindowState.cpp

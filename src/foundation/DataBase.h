@@ -7,10 +7,14 @@
 // Load() passes decoding and parsing errors to its caller (tf::CryptoError, RecordError) and
 // leaves the stored entry as it was. Instance() does not stop the game on them: the unreadable
 // entry is kept aside under another key, the player is told once, and a new record starts.
+// Only the cipher, the Base64 and the JSON can fail a load: a record that decodes loads, values
+// outside the ranges included, and the screens that use those values bound them.
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "foundation/AndroidNativeX.h"
 #include "foundation/DataEncryption.h"
@@ -78,11 +82,10 @@ public:
         }
     }
 
-    /// Writes the shared record to the store and commits the store. A record outside its ranges
-    /// is refused (RecordError) rather than stored, since it could never be read back.
+    /// Writes the shared record to the store and commits the store. A record loaded with values
+    /// outside the ranges is written as it is: a save must not lose the rest of the progress.
     static void Save() {
         const T& data = Instance();
-        data.Validate();
         const std::string key = Data_Key();
         tf::Prefs::SetString(key, DataEncryption::AESEncryption(data.ToJson()));
         // Committed at once: progress is saved only at rare moments, and a later crash or kill
@@ -118,7 +121,15 @@ private:
         if (!DataEncryption::ValidateSettings().empty()) throw;
         const std::string key = Data_Key();
         const std::string aside = SetAsideKey();
-        tf::Prefs::SetString(aside, tf::Prefs::GetString(key));
+        // Kept as it was, whatever its type: an integer put there by anything else stays one.
+        const auto& entries = tf::Prefs::Store().Entries();
+        if (const auto it = entries.find(key); it != entries.end())
+            std::visit([&](const auto& value) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>)
+                    tf::Prefs::SetString(aside, value);
+                else
+                    tf::Prefs::SetInt(aside, value);
+            }, it->second);
         tf::Log::Error(key + ": the stored record cannot be read (" + error.what() + "); kept as " + aside +
                        ", a new record starts");
         m_Data = std::make_unique<T>();

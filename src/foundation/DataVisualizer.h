@@ -4,6 +4,7 @@
 // whole run; later copies remove themselves.
 
 #include <string>
+#include <utility>
 
 #include "foundation/GameData.h"
 #include "platform/core/Component.h"
@@ -38,14 +39,17 @@ protected:
 
 namespace tf {
 
-/// The record as a scene setting: the stored JSON form, read with the same rules and checks.
+/// The record as a scene setting: the stored JSON form, read with the same rules. It is what an
+/// override stores, so its values must also be inside the ranges.
 template <>
 struct Codec<GameData> {
     static std::string Kind() { return "record"; }
     static void Read(const Json& j, GameData& out, const ReadContext&) {
         if (!j.is_object()) detail::ThrowType(j, "an object");
         try {
-            out = GameData::FromJson(j.dump());
+            GameData read = GameData::FromJson(j.dump());
+            read.Validate();
+            out = std::move(read);
         } catch (const DataManagementX::RecordError& e) {
             throw FieldError{"", e.what()};
         }

@@ -1,6 +1,8 @@
 #include "foundation/GameData.h"
 
 #include <limits>
+#include <stdexcept>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/JsonText.h"
@@ -54,8 +56,22 @@ void CheckRange(int value, int max, const std::string& what) {
 
 GameData::GameData() : GameplayModes{GameModes(true), GameModes(false), GameModes(false)} {}
 
-GameModes& GameData::CurrentMode() { return GameplayModes.at(static_cast<std::size_t>(SelectedMode)); }
-const GameModes& GameData::CurrentMode() const { return GameplayModes.at(static_cast<std::size_t>(SelectedMode)); }
+GameModes* GameData::FindCurrentMode() {
+    return HasCurrentMode() ? &GameplayModes[static_cast<std::size_t>(SelectedMode)] : nullptr;
+}
+const GameModes* GameData::FindCurrentMode() const {
+    return HasCurrentMode() ? &GameplayModes[static_cast<std::size_t>(SelectedMode)] : nullptr;
+}
+bool GameData::HasCurrentMode() const {
+    return SelectedMode >= 0 && static_cast<std::size_t>(SelectedMode) < GameplayModes.size();
+}
+
+GameModes& GameData::CurrentMode() { return const_cast<GameModes&>(std::as_const(*this).CurrentMode()); }
+const GameModes& GameData::CurrentMode() const {
+    if (const GameModes* mode = FindCurrentMode()) return *mode;
+    throw std::out_of_range("progress: SelectedMode " + std::to_string(SelectedMode) + " names no game mode (the record has " +
+                            std::to_string(GameplayModes.size()) + ")");
+}
 
 std::string GameData::ToJson() const {
     Json out = Json::object();
@@ -63,7 +79,9 @@ std::string GameData::ToJson() const {
     Json modes = Json::array();
     for (const GameModes& mode : GameplayModes) modes.push_back(ModeToJson(mode));
     out["GameplayModes"] = std::move(modes);
-    out["CurrentMode"] = ModeToJson(CurrentMode());
+    // A record loaded with a SelectedMode that names no mode has no copy to write; it reads back
+    // the same without one.
+    if (const GameModes* current = FindCurrentMode()) out["CurrentMode"] = ModeToJson(*current);
     return out.dump();
 }
 
@@ -90,13 +108,12 @@ GameData GameData::FromJson(std::string_view text) {
             }
             data.GameplayModes = std::move(modes);
         } else if (name == "CurrentMode") {
-            if (data.SelectedMode < 0 || static_cast<std::size_t>(data.SelectedMode) >= data.GameplayModes.size())
-                throw RecordError("progress: \"CurrentMode\" names mode " + std::to_string(data.SelectedMode) +
-                                  ", which the record does not have");
-            ApplyMode(value, data.CurrentMode(), "CurrentMode");
+            // A copy of the entry that SelectedMode names: with no such entry there is nothing
+            // to apply it to, but its members must still be of their types.
+            GameModes ignored(false);
+            ApplyMode(value, data.HasCurrentMode() ? data.CurrentMode() : ignored, "CurrentMode");
         }
     }
-    data.Validate();
     return data;
 }
 

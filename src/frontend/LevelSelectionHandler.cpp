@@ -1,5 +1,7 @@
 #include "frontend/LevelSelectionHandler.h"
 
+#include <algorithm>
+
 #include "foundation/GameData.h"
 #include "frontend/SceneHandler.h"
 #include "frontend/SelectionButtons.h"
@@ -22,16 +24,19 @@ void LevelSelectionHandler::OnStart() {
 }
 
 void LevelSelectionHandler::UnlockLevels() {
-    const int u = Progress::Instance().CurrentMode().LevelsUnlocked;
+    // A stored record may hold any value: the first level is always open, all five at most. A
+    // selected mode the record does not have opens none.
+    const GameData& data = Progress::Instance();
+    const GameModes* mode = data.FindCurrentMode();
+    if (!mode) tf::Log::Error("Mode " + std::to_string(data.SelectedMode) + " is not in the progress record", this);
+    const int u = mode ? std::clamp(mode->LevelsUnlocked, 0, GameData::LevelCount - 1) : -1;
     tf::Log::Info(std::to_string(u + 1) + " Levels are Unlocked!");
     for (int k = 0; k < GameData::LevelCount && k < static_cast<int>(levelButtons.size()); ++k)
         if (k > u && levelButtons[static_cast<std::size_t>(k)]) SelectionButtons::Lock(*levelButtons[static_cast<std::size_t>(k)]);
 }
 
 void LevelSelectionHandler::AddListeners() {
-    SelectionButtons::AddListeners(levelButtons, [self = tf::Ref<LevelSelectionHandler>(this)](int i) {
-        if (self) self->SelectLevel(i);
-    });
+    SelectionButtons::AddListeners(*this, levelButtons, [this](int i) { SelectLevel(i); });
 }
 
 void LevelSelectionHandler::SelectLevel(int index) {
@@ -41,7 +46,12 @@ void LevelSelectionHandler::SelectLevel(int index) {
         return;
     }
     GameData& data = Progress::Instance();
-    data.CurrentMode().SelectedLevel = index;
+    GameModes* mode = data.FindCurrentMode();
+    if (!mode) {
+        tf::Log::Error("Mode " + std::to_string(data.SelectedMode) + " is not in the progress record", this);
+        return;
+    }
+    mode->SelectedLevel = index;
     SelectionButtons::Mark(levelButtons, index);
     tf::Log::Info("Level " + std::to_string(index) + " of mode " + std::to_string(data.SelectedMode) + " selected");
 }

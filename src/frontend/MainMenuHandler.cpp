@@ -3,6 +3,7 @@
 #include "audio/AudioClipSources.h"
 #include "audio/AudioManager.h"
 #include "foundation/AndroidNativeX.h"
+#include "frontend/OpenLink.h"
 #include "frontend/SceneHandler.h"
 #include "monetization/MonetizationConstants.h"
 #include "platform/core/Application.h"
@@ -31,9 +32,9 @@ void MainMenuHandler::ClickSound() {
     if (audio && AudioClipSources::Instance) audio->PlaySfx(AudioClipSources::Instance->UIClick, true, 0.5f);
 }
 
-void MainMenuHandler::OnRateUs() { tf::Application::OpenURL(MonetizationConstants::RateUsLink()); }
+void MainMenuHandler::OnRateUs() { OpenLink(MonetizationConstants::RateUsLink()); }
 
-void MainMenuHandler::PrivacyPolicy() { tf::Application::OpenURL(MonetizationConstants::PrivacyPolicyLink()); }
+void MainMenuHandler::PrivacyPolicy() { OpenLink(MonetizationConstants::PrivacyPolicyLink()); }
 
 void MainMenuHandler::OnShareButton() {
     Korvo::Utils::AndroidNativeX::ShareApp(" ", MonetizationConstants::PrivacyPolicyLink());

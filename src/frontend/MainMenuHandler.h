@@ -11,6 +11,7 @@ public:
     /// To the mode selection, then the click (played by the audio manager, which outlives the menu).
     void OnPlayGame();
     void ClickSound();
+    /// Open the store page / the privacy policy; a toast shows the address where nothing can open it.
     void OnRateUs();
     void PrivacyPolicy();
     /// The share sheet with the privacy-policy address as its text and a single space as subject.

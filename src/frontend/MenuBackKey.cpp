@@ -1,6 +1,7 @@
 #include "frontend/MenuBackKey.h"
 
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 
 void MenuBackKey::Reflect(tf::TypeBuilder<MenuBackKey>& t) {
     t.Field("panels", &MenuBackKey::panels);
@@ -9,8 +10,8 @@ void MenuBackKey::Reflect(tf::TypeBuilder<MenuBackKey>& t) {
 }
 
 void MenuBackKey::OnUpdate() {
-    // A gamepad's B is its back button.
-    if (tf::Input::BackPressed() || tf::Input::GetKeyDown(tf::Key::PadB)) Back();
+    // A gamepad's B is its back button. A full-screen ad takes it, as it takes the touches.
+    if ((tf::Input::BackPressed() || tf::Input::GetKeyDown(tf::Key::PadB)) && tf::UiSystem::KeysReach(GetSceneObject())) Back();
 }
 
 void MenuBackKey::Back() {

@@ -24,21 +24,20 @@ void ModeSelectionHandler::OnStart() {
 void ModeSelectionHandler::UnlockModes() {
     const GameData& data = Progress::Instance();
     const int count = static_cast<int>(data.GameplayModes.size());
-    for (int m = 0; m < count && m < static_cast<int>(modesButton.size()); ++m)
-        if (!data.GameplayModes[static_cast<std::size_t>(m)].IsUnlocked && modesButton[static_cast<std::size_t>(m)])
+    // A stored record may have fewer modes than there are buttons: a mode it lacks stays locked.
+    for (int m = 0; m < static_cast<int>(modesButton.size()); ++m)
+        if ((m >= count || !data.GameplayModes[static_cast<std::size_t>(m)].IsUnlocked) && modesButton[static_cast<std::size_t>(m)])
             SelectionButtons::Lock(*modesButton[static_cast<std::size_t>(m)]);
 }
 
 void ModeSelectionHandler::AddListeners() {
-    SelectionButtons::AddListeners(modesButton, [self = tf::Ref<ModeSelectionHandler>(this)](int i) {
-        if (self) self->SelectMode(i);
-    });
+    SelectionButtons::AddListeners(*this, modesButton, [this](int i) { SelectMode(i); });
 }
 
 void ModeSelectionHandler::SelectMode(int index) {
     GenericClip();
     // A scene binding may pass any index; the record only has its three modes.
-    if (index < 0 || index >= GameData::ModeCount) {
+    if (index < 0 || index >= GameData::ModeCount || index >= static_cast<int>(Progress::Instance().GameplayModes.size())) {
         tf::Log::Error("Mode " + std::to_string(index) + " does not exist", this);
         return;
     }

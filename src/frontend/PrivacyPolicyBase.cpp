@@ -1,8 +1,8 @@
 #include "frontend/PrivacyPolicyBase.h"
 
+#include "frontend/OpenLink.h"
 #include "monetization/MonetizationConstants.h"
 #include "monetization/MonetizationManager.h"
-#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 
 void PrivacyPolicyBase::Reflect(tf::TypeBuilder<PrivacyPolicyBase>& t) { ReflectBase(t); }
@@ -45,7 +45,7 @@ void PrivacyPolicyBase::Decline() {
     PolicyAlreadyAccepted();
 }
 
-void PrivacyPolicyBase::VisitWebsite() { tf::Application::OpenURL(MonetizationConstants::PrivacyPolicyLink()); }
+void PrivacyPolicyBase::VisitWebsite() { OpenLink(MonetizationConstants::PrivacyPolicyLink()); }
 
 void PrivacyPolicyBase::PolicyAlreadyAccepted() {
     m_Answered = true;

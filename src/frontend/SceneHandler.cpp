@@ -16,7 +16,7 @@ std::string_view SceneName(AllScenes scene) {
 
 void SceneHandler::ChangeScene(AllScenes scene) {
     if (scene == AllScenes::_Current) {
-        tf::Scenes::Load(tf::Scenes::Active().index);
+        tf::Scenes::Reload();
         return;
     }
     tf::Scenes::Load(SceneName(scene));

@@ -18,13 +18,13 @@ bool Check(const tf::Component& owner, const std::vector<tf::Ref<tf::Button>>& b
 void Lock(tf::Button& button);
 /// Shows the selection mark on entry `index` only.
 void Mark(const std::vector<tf::Ref<tf::Button>>& buttons, int index);
-/// Gives every entry a listener that selects its own index.
+/// Gives every entry a listener, owned by `owner`, that selects its own index.
 template <class Select>
-void AddListeners(const std::vector<tf::Ref<tf::Button>>& buttons, Select select) {
+void AddListeners(const tf::Component& owner, const std::vector<tf::Ref<tf::Button>>& buttons, Select select) {
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (!buttons[i]) continue;
         const int j = static_cast<int>(i);  // each listener keeps its own copy of the index
-        buttons[i]->AddListener([select, j] { select(j); });
+        buttons[i]->AddListener(owner, [select, j] { select(j); });
     }
 }
 /// The UI click on the audio manager, one-shot at half volume.

@@ -1,5 +1,6 @@
 #pragma once
-// What the four tween components share: the tween's callbacks, delay, easing and loops.
+// What the four tween components share: the tween's callbacks, delay, easing and loops (the
+// transform tweens share the rest too: frontend/TweenTransform.h).
 
 #include "platform/core/Object.h"
 #include "platform/scene/Registry.h"

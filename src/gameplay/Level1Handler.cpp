@@ -64,7 +64,7 @@ void Level1Handler::Bind(const tf::Ref<tf::Button>& button, const char* setting,
         tf::Log::Error("Level1Handler on \"" + GetSceneObject().Name() + "\": " + setting + " is not set", this);
         return;
     }
-    button->AddListener(std::move(action));
+    button->AddListener(*this, std::move(action));
 }
 
 void Level1Handler::ActivatePanel() {

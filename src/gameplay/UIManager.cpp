@@ -116,7 +116,7 @@ void UIManager::OnLevelComplete() {
         if (NextLevelBtn) {
             m_NextRebound = true;
             NextLevelBtn->RemoveAllListeners();
-            NextLevelBtn->AddListener([] {
+            NextLevelBtn->AddListener(*this, [] {
                 tf::Time::SetTimeScale(1);
                 MonetizationManager::Instance()->HideMrec();
                 // Back to the first level after the tutorial, not to the tutorial itself.

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr float kAttackSeconds = 0.5f;
 
 void Need(bool present, const char* setting, std::string& missing) {
     if (present) return;
@@ -92,7 +91,7 @@ tf::Routine PlayerMovement::AttackRoutine() {
     float timer = 0;
     do {
         // GetSpeed sets the base speed before this resumes each frame, so this never compounds.
-        m_ActualSpeed *= 2;
+        m_ActualSpeed *= kLungeFactor;
         timer += tf::Time::DeltaTime();
         co_await tf::NextFrame{};
     } while (timer < kAttackSeconds);
@@ -113,7 +112,7 @@ void PlayerMovement::UpdateFov() {
 void PlayerMovement::OnPhysicsStep() {
     if (m_Inert) return;
     const tf::Vec3 d = Rotating();
-    m_Controller->Move(d * m_ActualSpeed / 10.0f);
+    m_Controller->Move(d * m_ActualSpeed / kSpeedScale);
 }
 
 tf::Vec3 PlayerMovement::Rotating() {
@@ -133,8 +132,8 @@ tf::Vec3 PlayerMovement::Rotating() {
 }
 
 bool PlayerMovement::IsAboveWater() const {
-    if (!m_WaterBase) return false;
-    return GetTransform().Position().y >= m_WaterBase->Position().y + waterOffset.y;
+    const std::optional<float> surface = SurfaceHeight();
+    return surface && GetTransform().Position().y >= *surface;
 }
 
 bool PlayerMovement::CheckDivingAngle() const {

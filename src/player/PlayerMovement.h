@@ -10,6 +10,8 @@
 // scene's water surface, the controller or the anim handler) is reported once, when the component
 // is created, and the shark then stays where it is.
 
+#include <optional>
+
 #include "creatures/ParticleSystemX.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -76,6 +78,22 @@ public:
 
     /// True when a missing reference keeps the shark from moving.
     bool IsInert() const { return m_Inert; }
+
+    // The tuning as the motion applies it, for code that plans the shark's moves (the bot).
+    /// Speed units per metre moved in one physics step.
+    static constexpr float kSpeedScale = 10.0f;
+    /// An attack's lunge: how long it lasts, and how many times the base speed it swims.
+    static constexpr float kAttackSeconds = 0.5f;
+    static constexpr float kLungeFactor = 2.0f;
+    /// Metres moved each physics step while swimming, boosted or not, before a lunge.
+    float StepDistance(bool boost) const { return (boost ? sprintSpeed : idleSpeed) / kSpeedScale; }
+    /// Height of the surface line; nothing while the scene's water surface is missing.
+    std::optional<float> SurfaceHeight() const {
+        if (!m_WaterBase) return std::nullopt;
+        return m_WaterBase->Position().y + waterOffset.y;
+    }
+    /// The orbit camera that steers the shark; null while it is missing.
+    ThirdPersonOrbitCamBasic* OrbitCamera() const { return m_PlayerCam.Get(); }
 
     static void Reflect(tf::TypeBuilder<PlayerMovement>& t);
 

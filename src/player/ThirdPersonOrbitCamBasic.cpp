@@ -33,6 +33,9 @@ void ThirdPersonOrbitCamBasic::Initialize() {
     smoothCamOffset = camOffset;
     defaultFOV = thisCam ? thisCam->fieldOfView : 60.0f;
     if (player) angleH = player->EulerAngles().y;
+    // The shark steers by this orientation in the physics steps that come before the first orbit
+    // step: give it the new heading now, not whatever the camera faced before.
+    cam->SetRotation(tf::Math::Euler(-angleV, angleH, 0));
     ResetTargetOffsets();
     targetFOV = defaultFOV;
     targetMaxVerticalAngle = maxVerticalAngle;

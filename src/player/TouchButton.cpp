@@ -5,6 +5,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 
 void TouchButton::SyncKeys() const {
     if (keys.empty() || !IsActiveAndEnabled()) return;
@@ -13,7 +14,10 @@ void TouchButton::SyncKeys() const {
     if (frame == m_KeysSyncedFrame && run == m_KeysSyncedRun) return;
     m_KeysSyncedFrame = frame;
     m_KeysSyncedRun = run;
-    const bool wentDown = std::any_of(keys.begin(), keys.end(), [](tf::Key k) { return tf::Input::GetKeyDown(k); });
+    // Only the press follows the touches' blocking (a shade, a full-screen ad): a key held when
+    // a panel opens still lets go.
+    const bool wentDown = std::any_of(keys.begin(), keys.end(), [](tf::Key k) { return tf::Input::GetKeyDown(k); }) &&
+                          !m_KeyHeld && tf::UiSystem::KeysReach(GetSceneObject());
     const bool held = std::any_of(keys.begin(), keys.end(), [](tf::Key k) { return tf::Input::GetKey(k); });
     if (wentDown && !m_KeyHeld) {
         m_KeyHeld = true;

@@ -5,6 +5,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 
 void TouchPad::OnPointerDown(const tf::PointerEventData& event) {
     m_Dragging = true;
@@ -42,6 +43,7 @@ void TouchPad::Release() {
 
 tf::Vec2 TouchPad::DesktopTravel() const {
     tf::Vec2 travel{0};
+    if (tf::UiSystem::InputCapture()) return travel;  // a full-screen ad takes the mouse and the sticks
     if (mouseLook && tf::Cursor::LockState() == tf::CursorLockMode::Locked) travel += tf::Input::MouseDelta() * mouseSensitivity;
     if (stickLook) {
         tf::Vec2 stick{tf::Input::GetAxis("RightStickX"), tf::Input::GetAxis("RightStickY")};

@@ -11,24 +11,23 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/GameRun.h"
+#include "app/RunPlan.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
-#include "platform/net/HttpGet.h"
+#include "platform/net/web/HttpWeb.h"
 #include "platform/notify/DesktopNotifications.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/Dump.h"
 #include "web/WebArguments.h"
-#include "web/WebRun.h"
 
 namespace {
 
-using tidefang::web::WebRun;
-
-std::unique_ptr<WebRun> g_Run;
+std::unique_ptr<tidefang::GameRun> g_Run;
 int g_LogSink = 0;
 double g_NextReminderCheck = 0;
 
@@ -88,11 +87,8 @@ void EndRun() {
 void Frame() {
     if (!g_Run) return;
     // A fixed-step run waits for its downloads between frames, so each finishes at a fixed frame.
-    if (tf::Runtime::Exists() && tf::Runtime::Current().Deterministic())
-        if (auto* http = tf::Runtime::Current().GetSubsystem<tf::HttpSystem>(); http && http->InFlight() > 0) {
-            http->Poll();
-            if (http->InFlight() > 0) return;
-        }
+    if (tf::Runtime::Exists() && tf::Runtime::Current().Deterministic() && tf::HttpRequestsAwaitingResponse() > 0)
+        return;
     const bool more = g_Run->Step();
     tf_web_frame(static_cast<int>(tf::Time::FrameCount()));
     tf_web_persist();
@@ -159,8 +155,24 @@ int main() {
         return 0;
     }
     options.headless = false;
+    options.glApi = "gles";  // WebGL 2
     options.dataDir = tidefang::web::kDataDir;
     options.assetsDir = tidefang::web::kAssetsDir;
+    tidefang::RunPlan plan;
+    try {
+        plan = tidefang::MakeRunPlan(options);
+    } catch (const tidefang::UsageError& e) {
+        Fail(e.what());
+        return 0;
+    }
+    if (plan.bot && options.dt) {
+        // A fixed step runs the bot at the headless pace (intros skipped, a level given up after
+        // 300 s, the run over when the mode is through), so its frames match the desktop's.
+        plan.bot->skipIntros = true;
+        plan.bot->giveUpSeconds = 300;
+        plan.bot->panelFrames = 6;
+        plan.stopWhenBotDone = true;
+    }
     if (logToConsole) {
         g_LogSink = tf::Log::AddSink([](const tf::LogRecord& r) {
             tf::Json line{{"frame", r.frame}, {"level", tf::ToString(r.level)}, {"message", r.message}};
@@ -169,7 +181,7 @@ int main() {
         });
     }
     std::string error;
-    g_Run = WebRun::Start(options, error);
+    g_Run = tidefang::GameRun::Start(plan, error);
     if (!g_Run) {
         Fail(error);
         return 0;

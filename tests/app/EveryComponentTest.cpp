@@ -8,15 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "app/HeadlessRun.h"
 #include "app/Runner.h"
-#include "platform/ads/AdSimConfig.h"
-#include "platform/ads/AdsSystem.h"
-#include "platform/android/AndroidBridge.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/Application.h"
 #include "platform/core/Runtime.h"
-#include "platform/input/Input.h"
-#include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Registry.h"
@@ -25,17 +19,11 @@
 namespace tftest {
 namespace {
 
-// The subsystems of a headless run of the game, as the runner adds them.
+// The runner's headless set-up, with a small offscreen picture when asked.
 std::unique_ptr<tf::Runtime> GameRuntime(bool render) {
-    tf::Application::ResetForRun();
-    tf::Application::SetHeadless(true);
-    tf::AndroidBridge::Select("none");
-    tf::InstallAdSimulators(tf::AdSimConfig{});
-    tf::Input::Reset();
+    tidefang::PrepareHeadlessRun(0);
     tf::Prefs::OpenInMemory();
-    tf::RuntimeOptions options;
-    options.fixedFrameDuration = 1.0f / 60.0f;
-    auto runtime = std::make_unique<tf::Runtime>(options);
+    std::vector<std::unique_ptr<tf::Subsystem>> first;
     if (render) {
         tf::RenderOptions r = tf::RenderOptions::FromSettings();
         r.headless = true;
@@ -44,14 +32,9 @@ std::unique_ptr<tf::Runtime> GameRuntime(bool render) {
         std::string error;
         auto system = tf::RenderSystem::Create(r, &error);
         EXPECT_NE(system, nullptr) << error;
-        if (system) runtime->AddSubsystem(std::move(system));
+        if (system) first.push_back(std::move(system));
     }
-    runtime->AddSubsystem(std::make_unique<tf::PhysicsSubsystem>());
-    tf::AudioEngineSettings audio;
-    audio.device = tf::AudioDevice::Null;
-    runtime->AddSubsystem(std::make_unique<tf::AudioSystem>(audio));
-    tf::AdsSystem::Of(*runtime);
-    return runtime;
+    return tidefang::MakeHeadlessRuntime(1.0f / 60.0f, std::move(first));
 }
 
 void RunAndCheck(tf::Runtime& runtime, const std::string& scene, int frames) {

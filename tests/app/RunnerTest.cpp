@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "app/GameRun.h"
 #include "app/HeadlessRun.h"
 #include "app/Runner.h"
 #include "foundation/GameData.h"
@@ -73,23 +77,32 @@ TEST_F(Runner, RunsASceneFileAndWritesTheDumpAndTheLog) {
     EXPECT_GE(lines, 1) << "the scene load is logged";
 }
 
-// A listed scene opened by its file can reload itself (Restart), as when opened by name.
-TEST_F(Runner, AListedSceneOpenedByItsFileReloads) {
-    std::string error;
-    ASSERT_TRUE(tidefang::StoreSelection(Path("data"), 0, 2, error)) << error;
+// A scene opened by its file restarts from that file, whether or not the scene list holds it.
+TEST_F(Runner, ASceneOpenedByItsFileRestartsFromIt) {
+    const std::string listed = std::string(TIDEFANG_ASSETS_DIR) + "/scenes/GamePlay.json";
+    fs::copy_file(listed, dir / "MyLevels.json");
+    const struct {
+        std::string file, name;
+    } cases[] = {{listed, "GamePlay"}, {Path("MyLevels.json"), "MyLevels"}};
     std::ofstream(Path("restart.json"))
         << R"({"events": [{"frame": 5, "press": "skipButton"}, {"frame": 30, "press": "pauseButton"},
                           {"frame": 40, "press": "pauseRestartButton"}]})";
-    const Result r = RunArgs({"--headless", "--scene-file", std::string(TIDEFANG_ASSETS_DIR) + "/scenes/GamePlay.json",
-                              "--frames", "60", "--input", Path("restart.json"), "--data-dir", Path("data"),
-                              "--log-json", Path("log.jsonl")});
-    GameData::Unload();
-    ASSERT_EQ(r.code, 0) << r.err;
-    std::ifstream log(Path("log.jsonl"));
-    int loads = 0;
-    for (std::string line; std::getline(log, line);)
-        if (line.find("scene: loaded GamePlay") != std::string::npos) ++loads;
-    EXPECT_EQ(loads, 2) << "the restart reloads the scene";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        ASSERT_TRUE(tidefang::StoreSelection(Path("data"), 0, 2, error)) << error;
+        const Result r = RunArgs({"--headless", "--scene-file", c.file, "--frames", "60", "--input", Path("restart.json"),
+                                  "--data-dir", Path("data"), "--log-json", Path("log.jsonl")});
+        GameData::Unload();
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::ifstream log(Path("log.jsonl"));
+        int loads = 0;
+        for (std::string line; std::getline(log, line);) {
+            if (line.find("scene: loaded " + c.name) != std::string::npos) ++loads;
+            EXPECT_EQ(line.find("no scene at index"), std::string::npos) << line;
+        }
+        EXPECT_EQ(loads, 2) << "the restart reloads the scene";
+    }
 }
 
 // Without --seed a fixed-step run still repeats: the creatures' random starts come from seed 0.
@@ -148,6 +161,12 @@ TEST_F(Runner, BadInputExitsWithTwoAndOneLineNamingWhatWasWrong) {
         {{"--headless", "--scene-file", kFixtures + "Reef.json", "--input", kFixtures + "BadInput.json"},
          "tidefang: " + kFixtures + "BadInput.json: events[1].touch: must be \"down\", \"move\" or \"up\""},
         {{"--headless", "--scene-file", kFixtures + "Missing.json"}, "tidefang: " + kFixtures + "Missing.json: cannot be read (No such file or directory)"},
+        // A picture that memory or the GL cannot give is refused before anything runs.
+        {{"--headless", "--scene-file", kFixtures + "Reef.json", "--window", "16384x16384", "--capture", "big.png@1"},
+         "tidefang: --window: 16384x16384 is too large to capture; an offscreen picture is at most 8192 pixels a side"},
+        {{"--capture", "shot.png"}, "tidefang: --capture: \"shot.png\" is not FILE@FRAME or FILE@EVENT"},
+        {{"--capture", "shot.png@shown:"}, "tidefang: --capture: \"shot.png@shown:\" does not say what to wait for"},
+        {{"--capture", "shot.png@log:ready+0"}, "tidefang: --capture: the frames after an event must be 1 or more"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -262,10 +281,10 @@ TEST_F(Runner, OutputsAreReplacedOnlyByACompleteRun) {
     EXPECT_EQ(ReadAll(log), "{}\n");
     EXPECT_FALSE(fs::exists(data)) << "nothing runs when the input is bad";
 
-    // The dump may name the scene file: the scene was read before it is replaced.
-    const Result same = RunArgs({"--headless", "--scene-file", scene, "--frames", "2", "--dump", scene});
-    ASSERT_EQ(same.code, 0) << same.err;
-    EXPECT_EQ(nlohmann::json::parse(ReadAll(scene))["frame"], 2);
+    // A complete run replaces the earlier dump and leaves no temporary file beside it.
+    const Result done = RunArgs({"--headless", "--scene-file", scene, "--frames", "2", "--dump", dump});
+    ASSERT_EQ(done.code, 0) << done.err;
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(dump))["frame"], 2);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3) << "no temporary file is left";
 
     // Outputs that cannot be written whole fail the run.
@@ -275,6 +294,200 @@ TEST_F(Runner, OutputsAreReplacedOnlyByACompleteRun) {
         EXPECT_EQ(full.code, 1);
         EXPECT_EQ(full.err, "tidefang: " + std::string(option) + ": cannot write /dev/full (No space left on device)\n");
     }
+}
+
+// An output that is one of the run's inputs (or another output), by any name, would be replaced by
+// what the run writes: refused before anything runs, and every input stays as it was.
+TEST_F(Runner, AnOutputThatIsAlsoAnInputIsRefused) {
+    const std::string scene = WriteFile(dir / "s.json", ReadAll(kFixtures + "Reef.json"));
+    const std::string script = WriteFile(dir / "input.json", R"({"events": []})");
+    const std::string ads = WriteFile(dir / "ads.json", "{}");
+    const std::string recording = Path("run.jsonl");
+    ASSERT_EQ(RunArgs({"--headless", "--scene-file", scene, "--frames", "2", "--record", recording}).code, 0);
+    fs::create_hard_link(scene, dir / "hard.json");
+    fs::create_symlink(scene, dir / "soft.json");
+    const std::vector<std::string> base = {"--headless", "--scene-file", scene, "--frames", "2", "--input", script, "--ads", ads};
+    const struct {
+        std::vector<std::string> args;
+        bool replay;  // a replay takes no --data-dir
+        std::string message;
+    } cases[] = {
+        {{"--dump", scene}, false, "--dump: " + scene + " is also the run's --scene-file"},
+        {{"--log-json", script}, false, "--log-json: " + script + " is also the run's --input"},
+        {{"--record", ads}, false, "--record: " + ads + " is also the run's --ads"},
+        {{"--dump", Path("hard.json")}, false, "--dump: " + Path("hard.json") + " is also the run's --scene-file"},
+        {{"--capture", Path("soft.json") + "@1"}, false, "--capture: " + Path("soft.json") + " is also the run's --scene-file"},
+        {{"--dump", Path("out.json"), "--log-json", Path("out.json")}, false,
+         "--log-json: " + Path("out.json") + " is also the run's --dump"},
+        {{"--headless", "--replay", recording, "--dump", recording}, true, "--dump: " + recording + " is also the run's --replay"},
+    };
+    const std::string sceneText = ReadAll(scene), scriptText = ReadAll(script), adsText = ReadAll(ads),
+                      recordingText = ReadAll(recording);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = c.replay ? std::vector<std::string>{} : base;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r;
+        if (c.replay) {
+            testing::internal::CaptureStderr();
+            r.code = tidefang::RunArguments(args);
+            r.err = testing::internal::GetCapturedStderr();
+        } else {
+            r = RunArgs(args);
+        }
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "tidefang: " + c.message + " (the run would overwrite it)\n");
+        EXPECT_EQ(ReadAll(scene), sceneText);
+        EXPECT_EQ(ReadAll(script), scriptText);
+        EXPECT_EQ(ReadAll(ads), adsText);
+        EXPECT_EQ(ReadAll(recording), recordingText);
+        EXPECT_FALSE(fs::exists(Path("out.json")));
+    }
+}
+
+// The screen is the --window size in every headless run: a drag on the touch pad turns the view
+// by the same angle with a capture and without one.
+TEST_F(Runner, TheScreenIsTheWindowSizeWhetherOrNotARunIsCaptured) {
+    nlohmann::json events = {{{"frame", 5}, {"press", "skipButton"}}, {{"frame", 40}, {"touch", "down"}, {"id", 1}, {"x", 300}, {"y", 300}}};
+    for (int i = 1; i <= 8; ++i) events.push_back({{"frame", 40 + i}, {"touch", "move"}, {"id", 1}, {"x", 300 + 30 * i}, {"y", 300}});
+    events.push_back({{"frame", 49}, {"touch", "up"}, {"id", 1}});
+    const std::string script = WriteFile(dir / "drag.json", nlohmann::json{{"events", events}}.dump());
+    const struct {
+        std::vector<std::string> size;
+        bool captured;
+        double turn;  // a 240-pixel drag: 90 degrees across 960 pixels, 67.5 across 1280
+    } cases[] = {{{"--window", "960x540"}, false, 90}, {{"--window", "960x540"}, true, 90}, {{}, false, 67.5}, {{}, true, 67.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.size.empty() ? "default size" : c.size[1]) + (c.captured ? ", captured" : ""));
+        std::string error;
+        ASSERT_TRUE(tidefang::StoreSelection(Path("data"), 0, 1, error)) << error;
+        std::vector<std::string> args = {"--headless", "--scene", "GamePlay", "--frames", "60", "--input", script,
+                                         "--data-dir", Path("data"), "--dump", Path("dump.json")};
+        args.insert(args.end(), c.size.begin(), c.size.end());
+        if (c.captured) args.insert(args.end(), {"--capture", Path("shot.png") + "@60"});
+        const Result r = RunArgs(args);
+        GameData::Unload();
+        ASSERT_EQ(r.code, 0) << r.err;
+        double rotation = -1;
+        const auto dump = nlohmann::json::parse(ReadAll(Path("dump.json")));
+        for (const auto& o : dump["objects"])
+            if (o["id"] == "playerCam") rotation = o["rotation"][1].get<double>();
+        EXPECT_NEAR(rotation, c.turn, 1e-3);
+    }
+}
+
+// A capture only looks. From the consent question through the menus to the bot clearing the
+// tutorial, with the full-screen ad that follows it (it takes the touches while it is up, drawn
+// or not), a run ends in the same state with and without one.
+TEST_F(Runner, ARunEndsTheSameWithAndWithoutACapture) {
+    const std::string ads = WriteFile(dir / "ads.json", R"({"primary": {"default": {"show": {"after": 2, "then": "close"}}},
+        "secondary": {"default": {"show": {"after": 2, "then": "close"}}}})");
+    const std::string script = WriteFile(dir / "menus.json", R"({"events": [{"frame": 60, "press": "consentAccept"},
+        {"frame": 490, "press": "play"}, {"frame": 520, "press": "mode0"}, {"frame": 540, "press": "next"},
+        {"frame": 570, "press": "level0"}, {"frame": 590, "press": "next"}]})");
+    std::string dumps[2];
+    for (int captured = 0; captured < 2; ++captured) {
+        SCOPED_TRACE(captured ? "captured" : "not captured");
+        std::vector<std::string> args = {"--headless", "--online", "--autoplay", "--frames", "2000", "--window", "160x90",
+                                         "--ads", ads, "--input", script, "--data-dir", Path("data"), "--dump", Path("dump.json")};
+        if (captured) args.insert(args.end(), {"--capture", Path("shot.png") + "@2000"});
+        const Result r = RunArgs(args);
+        GameData::Unload();
+        fs::remove_all(Path("data"));
+        ASSERT_EQ(r.code, 0) << r.err;
+        dumps[captured] = ReadAll(Path("dump.json"));
+    }
+    EXPECT_FALSE(dumps[0].empty());
+    EXPECT_TRUE(dumps[0] == dumps[1]) << "the capture changed the run";
+}
+
+// Pictures taken at events: N frames after the frame in which the event first happened, once each.
+TEST_F(Runner, CapturesAtEventsFollowTheirEvents) {
+    // A press of an object that is not there logs its line in frame 7.
+    const std::string script = WriteFile(dir / "input.json", R"({"events": [{"frame": 7, "press": "nowhere"}]})");
+    const struct {
+        std::string when;
+        long frame;  // 0: never taken
+    } cases[] = {
+        {"5", 5},                                        // the frame form stays as it was
+        {"scene:Reef", 2},                               // active from the load: seen after frame 1
+        {"shown:rock+3", 4},                             //
+        {"log:no active object \"nowhere\"+2", 9},     //
+        {"log:scene: loaded Reef+10", 11},               // a line from before the first frame
+        {"shown:cave", 0},                               // authored inactive and never shown
+    };
+    std::vector<std::string> args = {"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", "12", "--window", "64x64",
+                                     "--input", script, "--log-json", Path("log.jsonl")};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        args.insert(args.end(), {"--capture", Path(("shot" + std::to_string(i) + ".png").c_str()) + "@" + cases[i].when});
+    const Result r = RunArgs(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.ends_with("tidefang: --capture: 1 of 6 captures not written (see the log)\n")) << r.err;
+    std::map<std::string, long> taken;
+    bool namedTheMissingOne = false;
+    std::ifstream log(Path("log.jsonl"));
+    for (std::string line; std::getline(log, line);) {
+        const std::string message = nlohmann::json::parse(line)["message"];
+        long frame = 0;
+        char file[512];
+        if (std::sscanf(message.c_str(), "render: captured frame %ld to %511s", &frame, file) == 2) taken[file] = frame;
+        namedTheMissingOne |= message == "capture: " + Path("shot5.png") + " not written: \"cave\" never came";
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].when);
+        const std::string file = Path(("shot" + std::to_string(i) + ".png").c_str());
+        EXPECT_EQ(taken.count(file) ? taken[file] : 0, cases[i].frame);
+        EXPECT_EQ(fs::exists(file), cases[i].frame > 0);
+    }
+    EXPECT_TRUE(namedTheMissingOne);
+}
+
+// A host's loop drives the run a frame at a time; every way out writes the same outputs once.
+TEST_F(Runner, AGameRunSteppedByItsHostEndsAsTheRunnerDoes) {
+    const auto plan = [&](const char* dump, const char* frames) {
+        return tidefang::MakeRunPlan(tidefang::ParseCommandLine(
+            {"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", frames, "--dt", "0.05", "--dump", Path(dump),
+             "--data-dir", Path("data")}));
+    };
+    ASSERT_EQ(RunArgs({"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", "5", "--dt", "0.05", "--dump",
+                       Path("run.json")}).code, 0);
+    std::string error;
+    {
+        // Stepped to its end and finished.
+        auto run = tidefang::GameRun::Start(plan("stepped.json", "5"), error);
+        ASSERT_TRUE(run) << error;
+        int steps = 0;
+        while (run->Step()) ++steps;
+        EXPECT_EQ(steps, 4) << "the fifth frame ends the run";
+        EXPECT_FALSE(run->Step()) << "an ended run runs no more frames";
+        EXPECT_EQ(run->Finish(), 0);
+        EXPECT_EQ(run->Finish(), 0) << "a second Finish writes nothing again";
+    }
+    EXPECT_EQ(ReadAll(Path("stepped.json")), ReadAll(Path("run.json")));
+    {
+        // Left by its host after five frames: the destructor finishes it.
+        auto run = tidefang::GameRun::Start(plan("abandoned.json", "600"), error);
+        ASSERT_TRUE(run) << error;
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(run->Step());
+    }
+    EXPECT_EQ(ReadAll(Path("abandoned.json")), ReadAll(Path("run.json")));
+    {
+        // SIGTERM quits as the window's close does: the frame ends, the outputs are written.
+        auto run = tidefang::GameRun::Start(plan("terminated.json", "600"), error);
+        ASSERT_TRUE(run) << error;
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(run->Step());
+        std::raise(SIGTERM);
+        EXPECT_FALSE(run->Step());
+        EXPECT_EQ(run->Finish(), 0);
+    }
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(Path("terminated.json")))["frame"], 5);
+    // A run refused at its start is null with the line, and writes nothing.
+    auto bad = tidefang::MakeRunPlan(tidefang::ParseCommandLine(
+        {"--headless", "--scene-file", kFixtures + "BadScene.json", "--dump", Path("bad.json"), "--data-dir", Path("bad-data")}));
+    EXPECT_FALSE(tidefang::GameRun::Start(bad, error));
+    EXPECT_EQ(error, kFixtures + "BadScene.json: objects[1].position[1]: must be a number, not string");
+    EXPECT_FALSE(fs::exists(Path("bad.json")));
+    EXPECT_FALSE(fs::exists(Path("bad-data")));
 }
 
 TEST_F(Runner, ACaptureNotWrittenFailsTheRun) {

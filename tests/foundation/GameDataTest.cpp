@@ -76,29 +76,57 @@ TEST(GameData, ReadingRefusesWhatIsNotAValidRecord) {
         R"({"SelectedMode":"1"})",
         R"({"SelectedMode":1.5})",
         R"({"SelectedMode":true})",
-        R"({"SelectedMode":3})",
-        R"({"SelectedMode":-1})",
         R"({"SelectedMode":4294967296})",
         R"({"SelectedMode":18446744073709551615})",
         R"({"GameplayModes":{}})",
-        R"({"GameplayModes":[{},{}]})",
-        R"({"GameplayModes":[{},{},{},{}]})",
         R"({"GameplayModes":[{},{},7]})",
         R"({"GameplayModes":[{"IsUnlocked":1},{},{}]})",
-        R"({"GameplayModes":[{"LevelsUnlocked":5},{},{}]})",
-        R"({"GameplayModes":[{"SelectedLevel":-1},{},{}]})",
+        R"({"GameplayModes":[{"LevelsUnlocked":2147483648},{},{}]})",
         R"({"CurrentMode":[]})",
-        R"({"SelectedMode":1,"GameplayModes":[{}],"CurrentMode":{}})",  // names a mode that is gone
-        R"({"CurrentMode":{"SelectedLevel":9}})",
+        R"({"SelectedMode":5,"CurrentMode":{"SelectedLevel":"x"}})",  // no entry to land on, still typed
     };
     for (std::string_view json : bad) EXPECT_THROW(GameData::FromJson(json), RecordError) << json;
 }
 
+// Only text that is not a record fails a read: values outside the ranges load as they are (the
+// screens bound them), and an override is what refuses them.
+TEST(GameData, ValuesOutsideTheRangesLoadAsTheyAre) {
+    const struct {
+        std::string json;
+        GameData expected;
+    } cases[] = {
+        {R"({"SelectedMode":3})", Make(3, {{0, 0, 1}, {0, 0, 0}, {0, 0, 0}})},
+        {R"({"SelectedMode":-1})", Make(-1, {{0, 0, 1}, {0, 0, 0}, {0, 0, 0}})},
+        {R"({"GameplayModes":[{"SelectedLevel":5},{},{}]})", Make(0, {{5, 0, 1}, {0, 0, 0}, {0, 0, 0}})},
+        {R"({"GameplayModes":[{"LevelsUnlocked":5},{},{}]})", Make(0, {{0, 5, 1}, {0, 0, 0}, {0, 0, 0}})},
+        {R"({"GameplayModes":[{"LevelsUnlocked":-1},{},{}]})", Make(0, {{0, -1, 1}, {0, 0, 0}, {0, 0, 0}})},
+        {R"({"GameplayModes":[{},{},{},{"IsUnlocked":true}]})", Make(0, {{0, 0, 1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 1}})},
+        {R"({"GameplayModes":[{},{}]})", Make(0, {{0, 0, 1}, {0, 0, 0}})},
+        {R"({"CurrentMode":{"SelectedLevel":9}})", Make(0, {{9, 0, 1}, {0, 0, 0}, {0, 0, 0}})},
+        // SelectedMode names no entry: CurrentMode has nowhere to land, and the rest stays
+        {R"({"SelectedMode":1,"GameplayModes":[{"LevelsUnlocked":2}],"CurrentMode":{"LevelsUnlocked":4}})",
+         Make(1, {{0, 2, 1}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const GameData data = GameData::FromJson(c.json);
+        EXPECT_EQ(data, c.expected);
+        EXPECT_THROW(data.Validate(), RecordError);
+        // What the game writes back reads back the same.
+        EXPECT_EQ(GameData::FromJson(data.ToJson()), data) << data.ToJson();
+    }
+}
+
 TEST(GameData, CurrentModeOutsideTheModesThrowsInsteadOfReadingPastThem) {
     GameData data;
-    data.SelectedMode = 3;
-    EXPECT_THROW(data.CurrentMode(), std::out_of_range);
-    EXPECT_THROW(data.Validate(), RecordError);
+    for (int mode : {3, -1}) {
+        data.SelectedMode = mode;
+        EXPECT_FALSE(data.HasCurrentMode());
+        EXPECT_EQ(data.FindCurrentMode(), nullptr);
+        EXPECT_THROW(data.CurrentMode(), std::out_of_range);
+        EXPECT_THROW(data.Validate(), RecordError);
+        EXPECT_EQ(data.ToJson().find("CurrentMode"), std::string::npos);
+    }
 }
 
 }  // namespace

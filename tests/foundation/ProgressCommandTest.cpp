@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/ProgressCommand.h"
+#include "foundation/DataEncryption.h"
 #include "foundation/ProgressFixture.h"
 
 namespace {
@@ -58,12 +59,19 @@ TEST_F(ProgressCommandTest, OverrideReplacesTheRecordOnlyWithAValidOne) {
     EXPECT_EQ(GameData::FromJson(shown), GameData::FromJson(open));
 
     const std::string before = Stored();
-    for (const std::string& bad : {std::string("{\"SelectedMode\":7}"), std::string("garbage"), std::string()}) {
+    const std::string outside[] = {"{\"SelectedMode\":7}", R"({"GameplayModes":[{"LevelsUnlocked":5},{},{}]})",
+                                   R"({"GameplayModes":[{},{},{},{}]})", "garbage", ""};
+    for (const std::string& bad : outside) {
         const CommandRun r = Progress({"override", WriteRecord(bad), "--data-dir", Dir()});
         EXPECT_EQ(r.code, 1) << bad;
         EXPECT_TRUE(r.out.empty());
+        EXPECT_NE(r.err.find("is not a valid record"), std::string::npos) << r.err;
         EXPECT_EQ(Stored(), before) << bad;
     }
+    // A file from outside is read up to a record's size, never without end.
+    const CommandRun endless = Progress({"override", "/dev/zero", "--data-dir", Dir()});
+    EXPECT_EQ(endless.code, 1);
+    EXPECT_NE(endless.err.find("/dev/zero is larger than 64 KiB"), std::string::npos) << endless.err;
     EXPECT_EQ(Progress({"override", (m_Dir.Path() / "missing.json").string(), "--data-dir", Dir()}).code, 1);
     EXPECT_EQ(Stored(), before);
 }
@@ -78,6 +86,22 @@ TEST_F(ProgressCommandTest, AnUndecodableRecordIsReportedAndLeftInPlace) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << r.err;
     EXPECT_EQ(Stored(), "not base64");
+}
+
+TEST_F(ProgressCommandTest, ShowShowsARecordOutsideTheRanges) {
+    const std::string json = R"({"SelectedMode":0,"GameplayModes":[{"SelectedLevel":0,"LevelsUnlocked":5,"IsUnlocked":true},)"
+                             R"({"SelectedLevel":0,"LevelsUnlocked":0,"IsUnlocked":false},{"SelectedLevel":0,"LevelsUnlocked":0,)"
+                             R"("IsUnlocked":false}],"CurrentMode":{"SelectedLevel":0,"LevelsUnlocked":5,"IsUnlocked":true}})";
+    const std::string stored = DataManagementX::DataEncryption::AESEncryption(json);
+    {
+        auto store = tf::PrefsStore::Open(m_Dir.Path());
+        store->SetString(ProgressKey, stored);
+        store->Save();
+    }
+    const CommandRun r = Progress({"show", "--data-dir", Dir()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, json + "\n");
+    EXPECT_EQ(Stored(), stored);
 }
 
 TEST_F(ProgressCommandTest, BadUsageIsExitCode2WithOneLine) {

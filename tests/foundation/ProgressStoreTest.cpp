@@ -99,7 +99,7 @@ TEST_F(ProgressTest, RecordsRoundTripAndTheStoredTextDependsOnlyOnTheRecord) {
 
 TEST_F(ProgressTest, UndecodableEntriesFailEveryLoadAndStayInPlace) {
     const std::string notJson = DataEncryption::AESEncryption("SelectedMode=1");
-    const std::string badRecord = DataEncryption::AESEncryption(R"({"SelectedMode":9})");
+    const std::string badRecord = DataEncryption::AESEncryption(R"({"SelectedMode":"9"})");
     std::string badPadding = NewRecordStored;
     badPadding.replace(368, 4, "AAAA");  // inside the last cipher block
 
@@ -112,7 +112,7 @@ TEST_F(ProgressTest, UndecodableEntriesFailEveryLoadAndStayInPlace) {
         {"empty text", ""},
         {"bad padding", badPadding},
         {"not JSON", notJson},
-        {"out-of-range record", badRecord},
+        {"a member of the wrong type", badRecord},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,12 +169,30 @@ TEST_F(ProgressTest, OverrideDataOpensModesAtOnceAndPersistsThem) {
     EXPECT_EQ(tf::Prefs::GetString(ProgressKey), before);
 }
 
-TEST_F(ProgressTest, SaveRefusesARecordThatCouldNotBeReadBack) {
-    Progress::Instance();
-    const std::string before = tf::Prefs::GetString(ProgressKey);
-    Progress::Instance().CurrentMode().LevelsUnlocked = 5;
-    EXPECT_THROW(Progress::Save(), RecordError);
-    EXPECT_EQ(tf::Prefs::GetString(ProgressKey), before);
+// A record that decodes is the player's progress, whatever its values: it loads, nothing is set
+// aside, and a save keeps it as it is.
+TEST_F(ProgressTest, ARecordOutsideTheRangesLoadsAndSavesAsItIs) {
+    const std::string cases[] = {
+        R"({"SelectedMode":0,"GameplayModes":[{"SelectedLevel":5,"LevelsUnlocked":3,"IsUnlocked":true},{},{}]})",
+        R"({"SelectedMode":0,"GameplayModes":[{"SelectedLevel":2,"LevelsUnlocked":5,"IsUnlocked":true},{},{}]})",
+        R"({"SelectedMode":0,"GameplayModes":[{"SelectedLevel":0,"LevelsUnlocked":-1,"IsUnlocked":true},{},{}]})",
+        R"({"SelectedMode":3,"GameplayModes":[{"LevelsUnlocked":2},{},{},{"IsUnlocked":true}]})",
+        R"({"SelectedMode":9,"GameplayModes":[{"LevelsUnlocked":2},{},{}]})",
+    };
+    for (const std::string& json : cases) {
+        SCOPED_TRACE(json);
+        NewRun();
+        tf::Prefs::SetString(ProgressKey, DataEncryption::AESEncryption(json));
+        tf::Prefs::Save();
+        tf::LogCapture log;
+        EXPECT_EQ(Progress::Instance(), GameData::FromJson(json));
+        EXPECT_EQ(log.Count(tf::LogLevel::Error, ""), 0);
+        EXPECT_FALSE(tf::Prefs::HasKey("GameData_DATA_KEY_UNREADABLE"));
+
+        Progress::Save();
+        NewRun();
+        EXPECT_EQ(Progress::Instance(), GameData::FromJson(json));
+    }
 }
 
 TEST_F(ProgressTest, CipherSettingsMustHaveTheirExactLengths) {
@@ -215,7 +233,7 @@ TEST_F(ProgressTest, AnUnreadableRecordIsKeptAsideOnceAndANewOneStarts) {
     bridge->SetClock([] { return 0.0; });
     tf::AndroidBridge::SetCurrent(bridge);
     const std::string firstBad = "this is not base64!";
-    const std::string secondBad = DataEncryption::AESEncryption(R"({"SelectedMode":9})");
+    const std::string secondBad = DataEncryption::AESEncryption("SelectedMode=9");
     tf::Prefs::SetString(ProgressKey, firstBad);
     tf::Prefs::Save();
 
@@ -239,6 +257,15 @@ TEST_F(ProgressTest, AnUnreadableRecordIsKeptAsideOnceAndANewOneStarts) {
     EXPECT_EQ(tf::Prefs::GetString("GameData_DATA_KEY_UNREADABLE"), firstBad);
     EXPECT_EQ(tf::Prefs::GetString("GameData_DATA_KEY_UNREADABLE_2"), secondBad);
     tf::AndroidBridge::SetCurrent(nullptr);
+}
+
+TEST_F(ProgressTest, AnEntryThatIsNoTextIsKeptAsideAsItWas) {
+    tf::Prefs::SetInt(ProgressKey, 42);
+    tf::Prefs::Save();
+    EXPECT_EQ(Progress::Instance(), GameData());
+    const auto kept = tf::PrefsStore::Open(m_Dir.Path());
+    ASSERT_TRUE(kept->HasKey("GameData_DATA_KEY_UNREADABLE"));
+    EXPECT_EQ(kept->Entries().at("GameData_DATA_KEY_UNREADABLE"), tf::PrefsStore::Value(42LL));
 }
 
 TEST_F(ProgressTest, BrokenCipherSettingsSetNothingAside) {

@@ -1,7 +1,11 @@
 #include "app/register/GameRegistration.h"
+#include "frontend/ButtonLooks.h"
+#include "frontend/CanvasFit.h"
 #include "frontend/FPSCounterX.h"
+#include "frontend/LevelCards.h"
 #include "frontend/LevelSelectionHandler.h"
 #include "frontend/LoadingHandler.h"
+#include "frontend/LockedEntries.h"
 #include "frontend/MainMenuHandler.h"
 #include "frontend/MenuBackKey.h"
 #include "frontend/MenuPanel.h"
@@ -19,6 +23,12 @@ void RegisterFrontendComponents(tf::ComponentRegistry& registry) {
     registry.Register<MainMenuHandler>();
     registry.Register<ModeSelectionHandler>();
     registry.Register<LevelSelectionHandler>();
+    registry.Register<LevelCards>();
+    registry.Register<ButtonLook>();
+    registry.Register<ButtonLooks>();
+    registry.Register<CanvasFit>();
+    registry.Register<LockedEntries>();
+    registry.Register<LockedPress>();
     registry.Register<LoadingHandler>();
     registry.Register<MenuPanel>();
     registry.Register<MenuBackKey>();

@@ -1,5 +1,7 @@
 #include "app/register/GameRegistration.h"
 #include "gameplay/GamePlayHandler.h"
+#include "gameplay/HudLayout.h"
+#include "gameplay/KillFeedback.h"
 #include "gameplay/Level1Handler.h"
 #include "gameplay/Level2Handler.h"
 #include "gameplay/Level3Handler.h"
@@ -7,13 +9,17 @@
 #include "gameplay/Level5Handler.h"
 #include "gameplay/LevelModes.h"
 #include "gameplay/LevelReferences.h"
+#include "gameplay/LevelResults.h"
 #include "gameplay/ModeSetup.h"
+#include "gameplay/ObjectiveCount.h"
 #include "gameplay/SharkStats.h"
 #include "gameplay/UIManager.h"
 #include "platform/scene/Registry.h"
 
 void RegisterGameplayComponents(tf::ComponentRegistry& registry) {
     registry.Register<GamePlayHandler>();
+    registry.Register<HudLayout>();
+    registry.Register<KillFeedback>();
     registry.Register<Level1Handler>();
     registry.Register<Level2Handler>();
     registry.Register<Level3Handler>();
@@ -21,7 +27,9 @@ void RegisterGameplayComponents(tf::ComponentRegistry& registry) {
     registry.Register<Level5Handler>();
     registry.Register<LevelModes>();
     registry.Register<LevelReferences>();
+    registry.Register<LevelResults>();
     registry.Register<ModeSetup>();
+    registry.Register<ObjectiveCount>();
     registry.Register<SharkStats>();
     registry.Register<UIManager>();
 }

@@ -71,9 +71,10 @@ FullScreen ShownFullScreen() {
     if (auto secondary = std::dynamic_pointer_cast<SecondaryAdSimulator>(SecondaryAdSdk::Current())) {
         if (auto shown = secondary->Shown()) {
             f.shown = true;
-            f.rewarded = true;  // the secondary network's full-screen ads count down to their end
+            // Both formats count down to their end; closing an interstitial early reports a skip.
+            f.rewarded = shown->format == AdFormat::Rewarded;
             f.countdown = shown->countdown;
-            f.canClose = shown->countdown <= 0;
+            f.canClose = !f.rewarded || shown->countdown <= 0;
             f.network = "secondary";
         }
     }
@@ -96,6 +97,21 @@ AdOverlay::Buttons AdOverlay::FullScreenButtons(int width, int height) {
     return b;
 }
 
+std::optional<AdOverlay::FullScreenView> AdOverlay::FullScreenShown(int width, int height) {
+    const FullScreen f = ShownFullScreen();
+    if (!f.shown) return std::nullopt;
+    FullScreenView view;
+    view.title = std::string(f.rewarded ? "Rewarded test ad" : "Interstitial test ad") + " (" + f.network + ")";
+    if (f.rewarded)
+        view.status = f.countdown > 0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(f.countdown))) + " s" : "Reward earned";
+    view.buttons = FullScreenButtons(width, height);
+    return view;
+}
+
+Rect AdOverlay::BottomBannerArea(int width, int height) {
+    return SecondaryRect(SecondaryBannerPosition::BottomCenter, width, height);
+}
+
 void AdOverlay::DrawOverlay(UiDrawList& list, int width, int height) {
     if (auto primary = std::dynamic_pointer_cast<PrimaryAdSimulator>(PrimaryAdSdk::Current()))
         for (const auto& b : primary->Banners())
@@ -105,20 +121,16 @@ void AdOverlay::DrawOverlay(UiDrawList& list, int width, int height) {
         if (auto banner = secondary->Banner(); banner && banner->visible)
             DrawBanner(list, SecondaryRect(banner->position, width, height), "secondary", 50);
 
-    const FullScreen f = ShownFullScreen();
-    if (!f.shown) return;
+    const std::optional<FullScreenView> view = FullScreenShown(width, height);
+    if (!view) return;
     const float s = DpScale(width, height);
     const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
-    list.AddQuad(screen, Color{0.05f, 0.09f, 0.16f, 0.97f});
-    const std::string title = std::string(f.rewarded ? "Rewarded test ad" : "Interstitial test ad") + " (" + f.network + ")";
-    list.AddText({0, screen.height * 0.5f, screen.width, 60 * s}, title, 28 * s, Color{1, 1, 1, 1}, TextAnchor::MiddleCenter, true);
-    if (f.rewarded) {
-        const std::string line = f.countdown > 0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(f.countdown))) + " s"
-                                                 : "Reward earned";
-        list.AddText({0, screen.height * 0.5f - 50 * s, screen.width, 40 * s}, line, 20 * s, Color{0.8f, 0.9f, 1, 1},
+    list.AddQuad(screen, Color{0.05f, 0.09f, 0.16f, 1});  // opaque: nothing of the game reads through
+    list.AddText({0, screen.height * 0.5f, screen.width, 60 * s}, view->title, 28 * s, Color{1, 1, 1, 1}, TextAnchor::MiddleCenter, true);
+    if (!view->status.empty())
+        list.AddText({0, screen.height * 0.5f - 50 * s, screen.width, 40 * s}, view->status, 20 * s, Color{0.8f, 0.9f, 1, 1},
                      TextAnchor::MiddleCenter, false);
-    }
-    const Buttons b = FullScreenButtons(width, height);
+    const Buttons& b = view->buttons;
     QuadStyle round;
     round.shape = SpriteShape::Circle;
     if (b.close.width > 0) {
@@ -131,6 +143,23 @@ void AdOverlay::DrawOverlay(UiDrawList& list, int width, int height) {
         pill.cornerRadius = b.skip.height * 0.5f;
         list.AddQuad(b.skip, Color{1, 1, 1, 0.25f}, pill);
         list.AddText(b.skip, "Skip", 18 * s, Color{1, 1, 1, 1}, TextAnchor::MiddleCenter, false);
+    }
+}
+
+bool AdOverlay::CapturesInput() const { return ShownFullScreen().shown; }
+
+void AdOverlay::OnKeyDown(Key key) {
+    // The keys that confirm or go back press the close button while it is offered; nothing
+    // presses Skip, so a stray key never gives up a reward.
+    const bool closeKey = key == Key::Escape || key == Key::Enter || key == Key::Space || key == Key::PadA ||
+                          key == Key::PadB || key == Key::PadStart;
+    if (!closeKey) return;
+    const FullScreen f = ShownFullScreen();
+    if (!f.shown || !f.canClose) return;
+    if (std::string_view(f.network) == "primary") {
+        if (auto primary = std::dynamic_pointer_cast<PrimaryAdSimulator>(PrimaryAdSdk::Current())) primary->CloseShownAd();
+    } else if (auto secondary = std::dynamic_pointer_cast<SecondaryAdSimulator>(SecondaryAdSdk::Current())) {
+        secondary->CloseShownAd();
     }
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // What the desktop ad simulators show, drawn over the UI: banners and medium rectangles at their
 // positions, a full-screen interstitial with a close button, a rewarded ad with its countdown, a
-// skip and (once earned) a close. While a full-screen ad is up it takes every touch, as a real
-// ad would; its buttons end it through the simulator, which raises the SDK's events.
+// skip and (once earned) a close. While a full-screen ad is up it takes every touch and key, as
+// a real ad would; its buttons (and, for the close button, Escape, Enter, Space or a gamepad's
+// A, B or Start) end it through the simulator, which raises the SDK's events.
+
+#include <optional>
+#include <string>
 
 #include "platform/ui/Rect.h"
 #include "platform/ui/UiDrawList.h"
@@ -19,6 +23,8 @@ public:
     void DrawOverlay(UiDrawList& list, int width, int height) override;
     bool AboveCanvases() const override { return true; }
     bool OnPointerDown(int pointerId, Vec2 position) override;
+    bool CapturesInput() const override;
+    void OnKeyDown(Key key) override;
 
     /// Where the shown full-screen ad's buttons are on a screen of this size; empty rectangles
     /// for buttons it does not offer now.
@@ -26,6 +32,20 @@ public:
         Rect close, skip;
     };
     static Buttons FullScreenButtons(int width, int height);
+
+    /// What the shown full-screen ad shows, each format as itself: an interstitial's title and
+    /// close button; a rewarded ad's title, its countdown or "Reward earned" (`status`), and a
+    /// skip until the reward is earned, a close after. Nothing when no full-screen ad is shown.
+    struct FullScreenView {
+        std::string title;   ///< "Interstitial test ad (primary)", "Rewarded test ad (secondary)"
+        std::string status;  ///< empty for an interstitial
+        Buttons buttons;
+    };
+    static std::optional<FullScreenView> FullScreenShown(int width, int height);
+
+    /// Where the game's banner (320 x 50 units at the bottom centre, either network) shows on a
+    /// screen of this size, whether or not one is up: the HUD keeps clear of it.
+    static Rect BottomBannerArea(int width, int height);
 };
 
 }  // namespace tf

@@ -32,7 +32,7 @@ struct Reader {
         if (!(v >= 0 && v <= 86400)) Fail(path, "must be between 0 and 86400 seconds");
         return static_cast<float>(v);
     }
-    void Behaviour(const json& j, const std::string& path, AdBehaviour& b) const {
+    void Behaviour(const json& j, const std::string& path, AdBehaviour& b, bool formats) const {
         for (auto it = Object(j, path).begin(); it != j.end(); ++it) {
             const std::string at = path + "." + it.key();
             const json& v = it.value();
@@ -51,6 +51,11 @@ struct Reader {
                     if (s != "fill" && s != "nofill") Fail(at + "[" + std::to_string(i) + "]", "must be \"fill\" or \"nofill\"");
                     b.sequence.push_back(s == "fill");
                 }
+            } else if (it.key() == "format" && formats) {
+                const std::string f = v.is_string() ? v.get<std::string>() : "";
+                if (f == "interstitial") b.format = AdFormat::Interstitial;
+                else if (f == "rewarded") b.format = AdFormat::Rewarded;
+                else Fail(at, "must be \"interstitial\" or \"rewarded\"");
             } else if (it.key() == "show") {
                 bool hasThen = false;
                 for (auto s = Object(v, at).begin(); s != v.end(); ++s) {
@@ -74,10 +79,10 @@ struct Reader {
             }
         }
     }
-    void Network(const json& j, const std::string& path, const char* entriesName, AdNetworkConfig& n) const {
+    void Network(const json& j, const std::string& path, const char* entriesName, AdNetworkConfig& n, bool formats) const {
         Object(j, path);
         // The default first, so that entries start from it whatever the member order.
-        if (auto d = j.find("default"); d != j.end()) Behaviour(*d, path + ".default", n.defaults);
+        if (auto d = j.find("default"); d != j.end()) Behaviour(*d, path + ".default", n.defaults, formats);
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string at = path + "." + it.key();
             if (it.key() == "default") continue;
@@ -86,7 +91,7 @@ struct Reader {
             } else if (it.key() == entriesName) {
                 for (auto e = Object(it.value(), at).begin(); e != it.value().end(); ++e) {
                     AdBehaviour b = n.defaults;
-                    Behaviour(e.value(), at + "." + e.key(), b);
+                    Behaviour(e.value(), at + "." + e.key(), b, formats);
                     n.entries[e.key()] = std::move(b);
                 }
             } else {
@@ -106,8 +111,8 @@ AdSimConfig ParseAdSimConfig(std::string_view text, const std::string& fileName)
     const json& doc = *parsed;
     AdSimConfig config;
     for (auto it = r.Object(doc, "").begin(); it != doc.end(); ++it) {
-        if (it.key() == "primary") r.Network(it.value(), "primary", "units", config.primary);
-        else if (it.key() == "secondary") r.Network(it.value(), "secondary", "placements", config.secondary);
+        if (it.key() == "primary") r.Network(it.value(), "primary", "units", config.primary, false);
+        else if (it.key() == "secondary") r.Network(it.value(), "secondary", "placements", config.secondary, true);
         else r.Fail(it.key(), "unknown member");
     }
     return config;

@@ -5,10 +5,14 @@
 //  "secondary": {"initLatency": 0.5, "default": {...}, "placements": {"<placement>": {...}}}}
 //
 // A behaviour: {"fill": true, "latency": 0.5, "sequence": ["nofill", "fill"], "duration": 5,
-//               "show": {"after": 3, "then": "close" | "skip" | "finish"}}
+//               "show": {"after": 3, "then": "close" | "skip" | "finish"},
+//               "format": "interstitial" | "rewarded"}
 // "fill" decides each load, unless "sequence" gives the outcomes of the first loads; "latency"
 // is the seconds (real time) from a load to its result; "duration" is the countdown of a shown
 // full-screen ad; "show" has a script close, skip or finish the shown ad after some seconds.
+// "format" (secondary placements only; the primary network's calls name their format) says what
+// a shown placement is, as the network's dashboard would; without it a placement whose id
+// contains "rewarded" (any case) is a rewarded ad and any other an interstitial.
 // Entries of "units" and "placements" start from the network's "default". Times are seconds >= 0.
 
 #include <filesystem>
@@ -21,6 +25,7 @@
 namespace tf {
 
 enum class AdScriptAction { Close, Skip, Finish };
+enum class AdFormat { Interstitial, Rewarded };
 
 struct AdBehaviour {
     bool fill = true;
@@ -30,6 +35,7 @@ struct AdBehaviour {
     float duration = 5.0f;
     std::optional<AdScriptAction> then;
     float after = 0.0f;
+    std::optional<AdFormat> format;
 };
 
 struct AdNetworkConfig {

@@ -1,6 +1,7 @@
 #include "platform/ads/SecondaryAdSimulator.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/ads/AdsSystem.h"
 #include "platform/core/Log.h"
@@ -200,7 +201,14 @@ void SecondaryAdSimulator::Update(float unscaledSeconds) {
 
 std::optional<SecondaryAdSimulator::ShownAd> SecondaryAdSimulator::Shown() const {
     if (!m_Shown) return std::nullopt;
-    return ShownAd{*m_Shown, m_ShownCountdown};
+    return ShownAd{*m_Shown, m_ShownCountdown, FormatOf(*m_Shown)};
+}
+
+AdFormat SecondaryAdSimulator::FormatOf(const std::string& placementId) const {
+    if (const auto& format = m_Config.For(placementId).format) return *format;
+    std::string lower = placementId;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("rewarded") != std::string::npos ? AdFormat::Rewarded : AdFormat::Interstitial;
 }
 
 std::optional<SecondaryAdSimulator::BannerState> SecondaryAdSimulator::Banner() const {
@@ -220,7 +228,10 @@ Json SecondaryAdSimulator::State() const {
                   {"state", StateName(b->state)},
                   {"shown", b->visible && b->state == PlacementState::Ready}};
     Json shown = nullptr;
-    if (m_Shown) shown = {{"placement", *m_Shown}, {"countdown", m_ShownCountdown}};
+    if (m_Shown)
+        shown = {{"placement", *m_Shown},
+                 {"countdown", m_ShownCountdown},
+                 {"format", FormatOf(*m_Shown) == AdFormat::Rewarded ? "rewarded" : "interstitial"}};
     return {{"initialized", m_Initialized}, {"gameId", m_GameId}, {"testMode", m_TestMode},
             {"metadata", m_MetaData},       {"placements", placements}, {"banner", banner},
             {"shown", shown}};

@@ -40,6 +40,7 @@ public:
     struct ShownAd {
         std::string placementId;
         float countdown;  ///< seconds until the ad has been watched to its end
+        AdFormat format;
     };
     struct BannerState {
         std::string placementId;
@@ -54,6 +55,8 @@ public:
     bool FinishShownAd();
 
     std::optional<ShownAd> Shown() const;
+    /// What a placement is when shown: its configured "format", else by its id (see AdSimConfig.h).
+    AdFormat FormatOf(const std::string& placementId) const;
     std::optional<BannerState> Banner() const;
     /// Metadata by category and key, as given.
     const std::map<std::string, std::map<std::string, std::string>>& MetaData() const { return m_MetaData; }

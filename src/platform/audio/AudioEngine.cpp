@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/audio/MasterLimiter.h"
 #include "platform/core/Log.h"
 
 namespace tf {
@@ -93,6 +95,10 @@ struct AudioCore {
     LPALDEFERUPDATESSOFT deferUpdates = nullptr;
     LPALPROCESSUPDATESSOFT processUpdates = nullptr;
     int sampleRate = 0;
+    // The master bus: the default device mixes through a loopback device into SDL's output, so
+    // the limiter sits on what the player hears; the loopback device's renders pass it too.
+    MasterLimiter limiter;
+    SDL_AudioDeviceID output = 0;
 
     std::vector<AudioVoice*> voices;
     std::vector<OneShot> oneShots;
@@ -211,6 +217,7 @@ struct AudioCore {
     }
 
     ~AudioCore() {
+        if (output) SDL_CloseAudioDevice(output);  // waits for the output's last fill
         MakeCurrent();
         if (context) {
             for (OneShot& shot : oneShots) {
@@ -225,6 +232,7 @@ struct AudioCore {
             alcDestroyContext(context);
         }
         if (alDevice) alcCloseDevice(alDevice);
+        if (output) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 };
 
@@ -246,10 +254,58 @@ void ConfigureContext(AudioCore& core) {
     }
 }
 
+std::string OpenLoopback(AudioCore& core, int rate);
+
+// SDL's audio thread: the next block of the mix, through the master limiter.
+void FillOutput(void* user, Uint8* stream, int bytes) {
+    auto& core = *static_cast<AudioCore*>(user);
+    const auto frames = static_cast<std::size_t>(bytes) / (2 * sizeof(float));
+    auto* out = reinterpret_cast<float*>(stream);
+    core.renderSamples(core.alDevice, out, static_cast<ALCsizei>(frames));
+    core.limiter.Process({out, frames * 2});
+}
+
+// The mix in our hands: a loopback device rendered into SDL's output. False when either is not
+// to be had here (no output SDL can open, an OpenAL without loopback); nothing is left open then.
+bool OpenMixedOutput(AudioCore& core, const std::string& name) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = FillOutput;
+    want.userdata = &core;
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID output = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &want, &have, 0);
+    if (output && OpenLoopback(core, want.freq).empty()) {
+        core.device = AudioDevice::Default;
+        core.sampleRate = 0;
+        core.limiter = MasterLimiter(want.freq);
+        core.output = output;
+        SDL_PauseAudioDevice(output, 0);
+        return true;
+    }
+    if (output) SDL_CloseAudioDevice(output);
+    if (core.context) alcDestroyContext(core.context);
+    if (core.alDevice) alcCloseDevice(core.alDevice);
+    core.context = nullptr;
+    core.alDevice = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
 std::string OpenDefault(AudioCore& core, const std::string& name) {
+    if (OpenMixedOutput(core, name)) return {};
+    // OpenAL's own output: its limiter keeps the sum from clipping, though without our headroom.
     core.alDevice = alcOpenDevice(name.empty() ? nullptr : name.c_str());
     if (!core.alDevice) return name.empty() ? "no default output" : "no output named '" + name + "'";
-    core.context = alcCreateContext(core.alDevice, nullptr);
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+    const ALCint attrs[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+#else
+    const ALCint attrs[] = {0};
+#endif
+    core.context = alcCreateContext(core.alDevice, attrs);
     if (!core.context) return "cannot create a context on the output";
     core.device = AudioDevice::Default;
     return {};
@@ -273,6 +329,7 @@ std::string OpenLoopback(AudioCore& core, int rate) {
     if (!core.context) return "cannot create a loopback context";
     core.device = AudioDevice::Loopback;
     core.sampleRate = rate;
+    core.limiter = MasterLimiter(rate);
     return {};
 }
 
@@ -376,6 +433,7 @@ bool AudioEngine::Render(std::span<float> out) {
     const std::size_t frames = out.size() / 2;
     if (frames == 0) return true;
     core.renderSamples(core.alDevice, out.data(), static_cast<ALCsizei>(frames));
+    core.limiter.Process(out.subspan(0, frames * 2));
     return true;
 }
 

@@ -2,11 +2,16 @@
 // The audio engine: an output device, voices that play clips, and one listener.
 //
 // Devices:
-//   Default   the system's output through OpenAL (the game in a window). When it cannot be opened
-//             the engine falls back to Null and logs one line; that is not an error.
+//   Default   the system's output (the game in a window): the mix renders through a loopback
+//             device into SDL's audio output, so the master limiter acts on what is heard; where
+//             that cannot be had, OpenAL's own output with its clip limiter. When no output can be
+//             opened the engine falls back to Null and logs one line; that is not an error.
 //   Null      plays nothing, but every voice's state and position advance with the seconds given
 //             to Update, so game logic behaves exactly as with sound (headless runs, tests).
 //   Loopback  mixes into memory on request (Render), so tests can hear what plays.
+//
+// The master bus ends in a limiter (MasterLimiter): the sum never passes 0.891 (-1 dB of full
+// scale) on the default and loopback devices, whatever the sources' volumes add up to.
 //
 // Distance attenuation and the 2D/3D blend are computed here, the same for every device; the
 // device only pans by direction. Main thread only. Voices keep the engine's device alive, so
@@ -29,7 +34,7 @@ const char* ToString(AudioDevice device);
 
 struct AudioEngineSettings {
     AudioDevice device = AudioDevice::Default;
-    /// Default device: a named output; empty for the system's default.
+    /// Default device: a named output (as SDL names it); empty for the system's default.
     std::string deviceName;
     /// Loopback device: output frames per second (the output is stereo float).
     int loopbackSampleRate = 48000;
@@ -78,7 +83,8 @@ public:
     /// listener to the device, and frees finished one-shots. Does not allocate.
     void Update(float seconds);
 
-    /// Loopback only: mixes the next out.size()/2 frames into `out` (interleaved stereo float).
+    /// Loopback only: mixes the next out.size()/2 frames into `out` (interleaved stereo float),
+    /// through the master limiter.
     /// Returns false (and leaves `out` alone) on other devices.
     bool Render(std::span<float> out);
 

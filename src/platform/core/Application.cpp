@@ -103,9 +103,13 @@ bool Application::OpenURL(std::string_view url) {
         Log::Warning("application: could not start " + opener + " to open " + arg);
         return false;
     }
-    // The opener forks its browser and exits quickly; reap it so it leaves no zombie.
+    // The opener forks its browser and exits quickly; reap it so it leaves no zombie. It fails
+    // with a status of its own when it finds nothing to open the address with.
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Log::Warning("application: " + opener + " could not open " + arg);
+        return false;
+    }
     Log::Info("application: open " + arg);
     return true;
 #endif

@@ -22,7 +22,8 @@ public:
     static bool IsQuitting();
 
     /// Opens an http or https address with the desktop's opener (argument vector, never a shell).
-    /// Anything else is refused with a log line; returns whether the opener was started.
+    /// Anything else is refused with a log line; returns whether the opener was started and
+    /// reported success (headless: always, nothing is opened).
     static bool OpenURL(std::string_view url);
 
     /// The build's version (the project's, `tidefang --version`); the "application.version" setting

@@ -1,5 +1,6 @@
 // Static facades over the current Runtime: Time and Scenes.
 
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -22,8 +23,18 @@ float Time::SmoothDeltaTime() { return T().smoothDeltaTime; }
 float Time::TimeScale() { return T().timeScale; }
 void Time::SetTimeScale(float scale) { T().timeScale = scale < 0 ? 0 : scale; }
 float Time::FixedDeltaTime() { return T().fixedDeltaTime; }
+std::string Time::DescribeSeconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
 void Time::SetFixedDeltaTime(float seconds) {
-    if (seconds > 0) T().fixedDeltaTime = seconds;
+    if (!IsValidFixedDeltaTime(seconds)) {
+        Log::Error("time: a physics step of " + DescribeSeconds(seconds) + " is refused; it must be between " +
+                   DescribeSeconds(MinimumFixedDeltaTime) + " and " + DescribeSeconds(MaximumFixedDeltaTime));
+        return;
+    }
+    T().fixedDeltaTime = seconds;
 }
 long Time::FrameCount() { return Runtime::Exists() ? T().frameCount : 0; }
 double Time::Now() { return T().inPhysicsStep ? T().physicsTime : T().time; }
@@ -80,6 +91,8 @@ void Scenes::Load(int index) {
     }
     Runtime::Current().RequestSceneLoad(name, index);
 }
+
+void Scenes::Reload() { Runtime::Current().RequestSceneReload(); }
 
 std::shared_ptr<SceneLoad> Scenes::LoadInBackground(std::string_view name) {
     return Runtime::Current().RequestBackgroundLoad(std::string(name), IndexOf(name));

@@ -1,6 +1,8 @@
 #include "platform/core/Files.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,29 +15,71 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
+// The path that a write to `target` changes: `target` itself, or where its chain of symbolic
+// links ends (which need not exist yet). Sets `problem` for a loop or a link that cannot be read.
+std::filesystem::path FollowLinks(const std::filesystem::path& target, std::string& problem) {
+    std::filesystem::path at = target;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info{};
+        if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+        std::error_code ec;
+        const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+        if (ec) {
+            problem = "the link " + at.string() + " cannot be read (" + ec.message() + ")";
+            return {};
+        }
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    problem = "too many levels of symbolic links";
+    return {};
+}
+
 }  // namespace
 
-bool ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error) {
+std::string DescribeSize(std::size_t bytes) {
+    constexpr std::size_t KiB = 1024, MiB = KiB * 1024;
+    if (bytes >= MiB && bytes % MiB == 0) return std::to_string(bytes / MiB) + " MiB";
+    if (bytes >= KiB && bytes % KiB == 0) return std::to_string(bytes / KiB) + " KiB";
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+bool ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error, std::size_t maxBytes) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot be read (" + Reason(errno) + ")";
         return false;
     }
+    const std::string tooLarge = "is larger than " + DescribeSize(maxBytes) + ", the most it may be";
     struct stat info{};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        error = "is a folder, not a file";
-        return false;
+    if (::fstat(fd, &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            ::close(fd);
+            error = "is a folder, not a file";
+            return false;
+        }
+        // A regular file says its size up front; a device or a pipe is found out while reading.
+        if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+            ::close(fd);
+            error = tooLarge;
+            return false;
+        }
     }
     std::string out;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        // One byte past the cap is enough to know the file is too large.
+        const size_t want = std::min(sizeof buffer, maxBytes - out.size() + 1);
+        const ssize_t n = ::read(fd, buffer, want);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
             error = "cannot be read (" + Reason(errno) + ")";
             ::close(fd);
+            return false;
+        }
+        if (out.size() + static_cast<size_t>(n) > maxBytes) {
+            ::close(fd);
+            error = tooLarge;
             return false;
         }
         out.append(buffer, static_cast<size_t>(n));
@@ -59,18 +103,33 @@ OutputFile::~OutputFile() { Discard(); }
 bool OutputFile::Open(std::string& error) {
     Discard();
     m_Errno = 0;
+    m_InPlace = false;
+    std::string problem;
+    m_Written = FollowLinks(m_Target, problem);
+    if (!problem.empty()) {
+        error = "cannot write " + m_Target.string() + ": " + problem;
+        return false;
+    }
+    const std::string shown = m_Written == m_Target ? m_Target.string() : m_Target.string() + " (" + m_Written.string() + ")";
     struct stat info{};
-    m_InPlace = ::stat(m_Target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+    const bool exists = ::stat(m_Written.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) {
+        error = "cannot write " + shown + ": it is a folder";
+        return false;
+    }
+    m_InPlace = exists && !S_ISREG(info.st_mode);
     if (m_InPlace) {
-        m_Fd = ::open(m_Target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        m_Fd = ::open(m_Written.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     } else {
         static std::atomic<unsigned> counter{0};
-        m_Temporary = m_Target;
+        m_Temporary = m_Written;
         m_Temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
         m_Fd = ::open(m_Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // A file that is replaced keeps its permissions (a private file stays private).
+        if (m_Fd >= 0 && exists) (void)::fchmod(m_Fd, info.st_mode & 07777);
     }
     if (m_Fd < 0) {
-        error = "cannot write " + m_Target.string() + " (" + Reason(errno) + ")";
+        error = "cannot write " + shown + " (" + Reason(errno) + ")";
         m_Temporary.clear();
         return false;
     }
@@ -99,11 +158,19 @@ bool OutputFile::Commit(std::string& error) {
     if (!m_Errno && !m_InPlace && ::fsync(m_Fd) != 0) m_Errno = errno;
     if (::close(m_Fd) != 0 && !m_Errno) m_Errno = errno;
     m_Fd = -1;
-    if (!m_Errno && !m_InPlace && ::rename(m_Temporary.c_str(), m_Target.c_str()) != 0) m_Errno = errno;
+    if (!m_Errno && !m_InPlace && ::rename(m_Temporary.c_str(), m_Written.c_str()) != 0) m_Errno = errno;
     if (m_Errno) {
         error = "cannot write " + m_Target.string() + " (" + Reason(m_Errno) + ")";
         Discard();
         return false;
+    }
+    if (!m_InPlace) {
+        // The rename itself is on disk only once the folder is.
+        const std::filesystem::path folder = m_Written.parent_path().empty() ? "." : m_Written.parent_path();
+        if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+            (void)::fsync(dir);
+            ::close(dir);
+        }
     }
     m_Temporary.clear();
     return true;

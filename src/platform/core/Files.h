@@ -2,24 +2,36 @@
 // Whole-file reads and all-or-nothing writes for files named from outside (scene files, scripts,
 // records, dumps, logs, baked meshes).
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace tf {
 
-/// Reads all of `file` into `text`. On failure returns false and sets `error` ("is a folder",
-/// "cannot be read (No such file or directory)"); never throws.
-bool ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error);
+/// The most a whole-file read takes when its caller names no maximum of its own. A name from
+/// outside may be /dev/zero or a huge file: every read stops at a cap instead of exhausting memory.
+inline constexpr std::size_t DefaultMaxFileBytes = std::size_t{64} << 20;
+
+/// Reads all of `file` into `text`, at most `maxBytes` of it. On failure returns false and sets
+/// `error` ("is a folder", "cannot be read (No such file or directory)", "is larger than 16 MiB,
+/// the most it may be"); never throws.
+bool ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error,
+                   std::size_t maxBytes = DefaultMaxFileBytes);
+
+/// "512 bytes", "4 KiB", "16 MiB": a size as a message says it.
+std::string DescribeSize(std::size_t bytes);
 
 /// Empty when `file` could be written by an OutputFile (its folder exists, it is no folder
 /// itself), else what stands in the way. Looks only; creates nothing.
 std::string CheckWritable(const std::filesystem::path& file);
 
-/// A file that is replaced only when all of it was written: bytes go to a temporary file beside
-/// the target, and Commit() renames it over the target. Without a successful Commit() the target
-/// keeps what it held and the temporary file is removed. A target that exists and is not a
-/// regular file (a device, a pipe) is written in place.
+/// A file that is replaced only when all of it was written: bytes go to a temporary file of a
+/// name of its own beside the target, which Commit() syncs and renames over the target. Without a
+/// successful Commit() the target keeps what it held and the temporary file is removed.
+/// A symbolic link stays: the file it leads to is the one replaced. A target that exists and is
+/// not a regular file (a device, a pipe) is written in place, so a reader of a pipe gets the
+/// bytes. A folder is refused by name.
 class OutputFile {
 public:
     explicit OutputFile(std::filesystem::path target) : m_Target(std::move(target)) {}
@@ -40,7 +52,7 @@ public:
     const std::filesystem::path& Target() const { return m_Target; }
 
 private:
-    std::filesystem::path m_Target, m_Temporary;
+    std::filesystem::path m_Target, m_Written, m_Temporary;  // m_Written: the target, links followed
     int m_Fd = -1;
     int m_Errno = 0;
     bool m_InPlace = false;

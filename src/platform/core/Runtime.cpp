@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Time.h"
 #include "platform/scene/SceneFile.h"
 
 namespace tf {
@@ -15,15 +16,26 @@ namespace tf {
 namespace {
 Runtime* g_Current = nullptr;
 unsigned long g_Runs = 0;
+
+// The options' step, else the setting's; one outside the allowed range is reported and the default
+// used (a step of 1e-30 s would never let a frame end).
+float PhysicsStepFrom(const RuntimeOptions& options) {
+    constexpr float fallback = 0.02f;
+    const bool given = options.physicsStep != 0;
+    const double step = given ? options.physicsStep : Settings::GetFloat("application", "physicsStep", fallback);
+    if (Time::IsValidFixedDeltaTime(step)) return static_cast<float>(step);
+    Log::Error(std::string(given ? "runtime: the physics step" : "settings: application.physicsStep") + " must be between " +
+               Time::DescribeSeconds(Time::MinimumFixedDeltaTime) + " and " + Time::DescribeSeconds(Time::MaximumFixedDeltaTime) +
+               " (it is " + Time::DescribeSeconds(step) + "); using " + Time::DescribeSeconds(fallback));
+    return fallback;
+}
 }
 
 Runtime::Runtime(RuntimeOptions options) : m_Options(options), m_Routines(std::make_unique<RoutineScheduler>()) {
     assert(!g_Current && "one Runtime at a time");
     g_Current = this;
     m_RunId = ++g_Runs;
-    m_Time.fixedDeltaTime = m_Options.physicsStep > 0
-                                ? m_Options.physicsStep
-                                : static_cast<float>(Settings::GetFloat("application", "physicsStep", 0.02));
+    m_Time.fixedDeltaTime = PhysicsStepFrom(m_Options);
     m_StartClock = m_LastFrameClock = std::chrono::steady_clock::now();
     Log::SetFrameSource([this] { return m_Time.frameCount; });
 }
@@ -363,7 +375,16 @@ void Runtime::ActivateStaged(StagedScene staged, std::string name, int index, co
 }
 
 void Runtime::RequestSceneLoad(std::string name, int index) {
-    m_PendingLoad = PendingLoad{std::move(name), index, nullptr};
+    m_PendingLoad = PendingLoad{std::move(name), index, nullptr, {}};
+}
+
+void Runtime::RequestSceneReload() {
+    const Scene& active = ActiveScene();
+    if (active.file.empty() && active.index < 0) {
+        Log::Error("scene: \"" + active.name + "\" has no file to load again");
+        return;
+    }
+    m_PendingLoad = PendingLoad{active.name, active.index, nullptr, active.file};
 }
 
 std::shared_ptr<SceneLoad> Runtime::RequestBackgroundLoad(std::string name, int index) {
@@ -464,7 +485,7 @@ void Runtime::ApplyPendingSceneChange() {
     PendingLoad pending = std::move(*m_PendingLoad);
     m_PendingLoad.reset();
     try {
-        LoadSceneNow(SceneFileFor(pending.name), pending.name, pending.index);
+        LoadSceneNow(pending.file.empty() ? SceneFileFor(pending.name) : pending.file, pending.name, pending.index);
     } catch (const std::exception& e) {
         Log::Error(std::string("scene: ") + e.what() + "; the current scene stays");
     }

@@ -43,7 +43,10 @@ struct RuntimeOptions {
     /// (reads, downloads, real time) is fixed by the frames as in the other deterministic modes, so
     /// a recording of the durations reproduces the run.
     bool deterministicOnWallClock = false;
-    /// Physics step in seconds; 0 reads the "application.physicsStep" setting.
+    /// Frame() waits out the target frame rate in real-time runs with a window. A host that
+    /// owns its loop turns this off and calls PaceFrame() itself (or lets the browser pace).
+    bool paceFrames = true;
+    /// Physics step in seconds (Time::IsValidFixedDeltaTime); 0 reads the "application.physicsStep" setting.
     float physicsStep = 0;
 };
 
@@ -74,6 +77,9 @@ public:
 
     /// Runs one frame in the documented order.
     void Frame();
+    /// Waits until the next frame is due in a real-time run with a window (the target frame
+    /// rate, else the display's); returns at once in deterministic and headless runs.
+    void PaceFrame() const;
     /// Quits: OnQuit for every created component, then every object is disabled and destroyed,
     /// then the subsystems shut down. Idempotent; the destructor calls it.
     void Shutdown();
@@ -125,6 +131,8 @@ public:
     /// on a bad file. Used at start-up and by tools.
     void LoadSceneNow(const std::filesystem::path& file, std::string name, int index);
     void RequestSceneLoad(std::string name, int index);
+    /// Reloads the active scene from the file it came from (a scene outside the list too).
+    void RequestSceneReload();
     std::shared_ptr<SceneLoad> RequestBackgroundLoad(std::string name, int index);
     /// Staged objects of a scene file join `scene`; runs their OnCreate/OnEnable in order.
     void CommitStaged(std::vector<SceneObject*>& staged, Scene& scene);
@@ -247,10 +255,12 @@ private:
     std::chrono::steady_clock::time_point m_StartClock, m_LastFrameClock;
     std::uint64_t m_EnableSeq = 0, m_CallSeq = 0;
     double m_PhysicsAccumulator = 0;
+    bool m_DroppingTime = false;  // the last frame dropped game time (one warning per stretch)
     struct PendingLoad {
         std::string name;
         int index = -1;
         std::shared_ptr<SceneLoad> background;
+        std::filesystem::path file;  ///< empty: the list's file for `name`
     };
     std::optional<PendingLoad> m_PendingLoad;
     std::vector<std::shared_ptr<SceneLoad>> m_BackgroundLoads;

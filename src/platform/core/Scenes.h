@@ -69,6 +69,8 @@ public:
     /// Replaces every loaded scene by `name` from the scene list, after the current frame.
     static void Load(std::string_view name);
     static void Load(int index);
+    /// Loads the active scene again from its own file, after the current frame (a restart).
+    static void Reload();
     /// A name outside the scene list gives an operation that has already failed (never null).
     static std::shared_ptr<SceneLoad> LoadInBackground(std::string_view name);
     /// The scene new objects go to: the last one loaded.

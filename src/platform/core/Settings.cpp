@@ -122,7 +122,7 @@ std::filesystem::path Settings::FindAssetsFrom(const std::filesystem::path& exec
     std::error_code ec;
     for (auto dir = executable.parent_path(); !dir.empty(); dir = dir.parent_path()) {
         if (std::filesystem::exists(dir / "assets" / "scenes" / "list.json", ec)) return dir / "assets";
-        // An installed game: PREFIX/bin/tidefang beside PREFIX/share/tidefang/assets.
+        // An installed game: PREFIX/games/tidefang, found from PREFIX, beside PREFIX/share/tidefang/assets.
         const auto installed = dir / TIDEFANG_INSTALLED_ASSETS;
         if (std::filesystem::exists(installed / "scenes" / "list.json", ec)) return installed;
         if (dir == dir.parent_path()) break;

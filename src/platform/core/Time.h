@@ -1,6 +1,8 @@
 #pragma once
 // Frame time. All durations are in seconds.
 
+#include <string>
+
 namespace tf {
 
 class Time {
@@ -15,6 +17,7 @@ public:
     /// 0 stops game time: no physics steps, game-time waits and delayed calls stand still.
     static void SetTimeScale(float scale);
     static float FixedDeltaTime();
+    /// A step outside [MinimumFixedDeltaTime, MaximumFixedDeltaTime] is refused with an error.
     static void SetFixedDeltaTime(float seconds);
     /// Frames begun since start; the first frame is 1.
     static long FrameCount();
@@ -26,6 +29,20 @@ public:
     static double RealtimeSinceStartup();
     /// Frame durations are capped at this before scaling, so a stall runs few physics steps.
     static constexpr float MaximumDeltaTime = 0.333f;
+    /// The physics step's allowed range (the "application.physicsStep" setting included).
+    static constexpr float MinimumFixedDeltaTime = 0.001f;
+    static constexpr float MaximumFixedDeltaTime = 0.1f;
+    /// A frame runs at most this many physics steps; the game time beyond them is dropped (with a
+    /// warning), so a slow step cannot make every later frame longer still. At the default step no
+    /// frame reaches it (0.333 s is 17 steps).
+    static constexpr int MaximumPhysicsStepsPerFrame = 50;
+    /// "0.02 s": a duration for log lines.
+    static std::string DescribeSeconds(double seconds);
+    /// Whether `seconds` is an allowed physics step.
+    static constexpr bool IsValidFixedDeltaTime(double seconds) {
+        const auto step = static_cast<float>(seconds);  // as it will be kept: 0.001 is allowed
+        return step >= MinimumFixedDeltaTime && step <= MaximumFixedDeltaTime;
+    }
 };
 
 }  // namespace tf

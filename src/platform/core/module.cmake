@@ -24,6 +24,7 @@ tidefang_module(NAME core DIR .
     scene/Registry.cpp
     scene/SceneFile.cpp
     input/Input.cpp
+    input/InputCodec.cpp
     input/InputScript.cpp
   DEPENDS base
   LIBS glm::glm nlohmann_json::nlohmann_json)

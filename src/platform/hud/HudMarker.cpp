@@ -16,6 +16,7 @@ namespace {
 struct HudState : RunState {
     std::vector<HudMarker*> enabled;
     bool packageEnabled = true;  // each run starts with the package on
+    Rect safeArea;
 };
 
 std::vector<HudMarker*>& EnabledList() { return PerRun<HudState>().enabled; }
@@ -32,7 +33,7 @@ public:
         const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
         const Mat4 vp = ViewProjection(*camera, screen);
         for (const HudMarker* m : HudMarker::AllEnabled()) {
-            const MarkerPlacement p = HudMarker::Place(m->TargetPosition(), vp, screen, m->edgeMargin);
+            const MarkerPlacement p = HudMarker::Place(m->TargetPosition(), vp, screen, m->edgeMargin, HudMarkers::SafeArea());
             QuadStyle icon;
             Image::ParseSprite(m->icon, icon.shape);
             list.AddQuad({p.position.x - m->size * 0.5f, p.position.y - m->size * 0.5f, m->size, m->size}, m->color, icon);
@@ -56,14 +57,20 @@ MarkerOverlay g_Overlay;
 
 Vec3 HudMarker::TargetPosition() const { return target ? target->Position() : GetTransform().Position(); }
 
-MarkerPlacement HudMarker::Place(const Vec3& world, const Mat4& viewProjection, Vec2 screen, float margin) {
+MarkerPlacement HudMarker::Place(const Vec3& world, const Mat4& viewProjection, Vec2 screen, float margin,
+                                 const Rect& bounds) {
+    const Rect area = bounds.width > 0 && bounds.height > 0 ? bounds : Rect{0, 0, screen.x, screen.y};
+    // The inset area, never inverted: a margin wider than the area pins the marker to its middle.
+    const Vec2 lo = glm::min(area.Min() + Vec2(margin), area.Center());
+    const Vec2 hi = glm::max(area.Max() - Vec2(margin), area.Center());
     const Vec4 clip = viewProjection * Vec4(world, 1);
     const Vec2 half = screen * 0.5f;
     MarkerPlacement out;
     if (clip.w > 1e-5f) {
         const Vec2 ndc = Vec2(clip) / clip.w;
         if (std::abs(ndc.x) <= 1 && std::abs(ndc.y) <= 1) {
-            out.position = half + ndc * half;
+            // A target under the HUD's controls shows at the nearest point of the safe area.
+            out.position = glm::clamp(half + ndc * half, lo, hi);
             out.onScreen = true;
             return out;
         }
@@ -72,10 +79,15 @@ MarkerPlacement HudMarker::Place(const Vec3& world, const Mat4& viewProjection, 
     // in which the camera must turn.
     Vec2 dir = Vec2(clip) / std::max(std::abs(clip.w), 1e-5f) * half;
     if (glm::length(dir) < 1e-4f) dir = Vec2(0, -1);
-    const Vec2 inset = glm::max(half - Vec2(margin), Vec2(0));
-    const float tx = std::abs(dir.x) > 1e-6f ? inset.x / std::abs(dir.x) : INFINITY;
-    const float ty = std::abs(dir.y) > 1e-6f ? inset.y / std::abs(dir.y) : INFINITY;
-    out.position = half + dir * std::min(tx, ty);
+    // From the screen's centre (held inside the area) along the direction to the area's edge.
+    const Vec2 from = glm::clamp(half, lo, hi);
+    const auto reach = [](float d, float f, float l, float h) {
+        if (d > 1e-6f) return (h - f) / d;
+        if (d < -1e-6f) return (l - f) / d;
+        return INFINITY;
+    };
+    const float t = std::min(reach(dir.x, from.x, lo.x, hi.x), reach(dir.y, from.y, lo.y, hi.y));
+    out.position = from + dir * (std::isfinite(t) ? t : 0.0f);
     out.arrowAngle = std::atan2(dir.y, dir.x) * Math::Rad2Deg;
     return out;
 }
@@ -84,7 +96,7 @@ std::optional<MarkerPlacement> HudMarker::Placement() const {
     const Camera* camera = Camera::Main();
     if (!camera || !HudMarkers::Enabled()) return std::nullopt;
     const Vec2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
-    return Place(TargetPosition(), ViewProjection(*camera, screen), screen, edgeMargin);
+    return Place(TargetPosition(), ViewProjection(*camera, screen), screen, edgeMargin, HudMarkers::SafeArea());
 }
 
 const std::vector<HudMarker*>& HudMarker::AllEnabled() { return EnabledList(); }
@@ -110,6 +122,8 @@ void HudMarker::Reflect(TypeBuilder<HudMarker>& t) {
 
 void HudMarkers::SetEnabled(bool enabled) { PerRun<HudState>().packageEnabled = enabled; }
 bool HudMarkers::Enabled() { return PerRun<HudState>().packageEnabled; }
+void HudMarkers::SetSafeArea(const Rect& area) { PerRun<HudState>().safeArea = area; }
+Rect HudMarkers::SafeArea() { return PerRun<HudState>().safeArea; }
 
 void RegisterHudComponents(ComponentRegistry& registry) { registry.Register<HudMarker>(); }
 

@@ -8,7 +8,9 @@
 // "edgeMargin" (pixels), "arrowSize" (pixels).
 //
 // The markers use the main camera (Camera::Main()) and draw under the UI canvases. HudMarkers
-// switches the whole package on and off.
+// switches the whole package on and off and can narrow where markers may go to a safe area (the
+// screen less what the HUD's own controls and the banner take): every marker, on screen or on
+// the edge, then stays inside that area inset by its edgeMargin.
 
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Transform.h"
 #include "platform/scene/Registry.h"
+#include "platform/ui/Rect.h"
 
 namespace tf {
 
@@ -46,8 +49,10 @@ public:
     /// or while the package is switched off.
     std::optional<MarkerPlacement> Placement() const;
 
-    /// Projects `world` with `viewProjection` onto a screen of `screenSize` pixels.
-    static MarkerPlacement Place(const Vec3& world, const Mat4& viewProjection, Vec2 screenSize, float edgeMargin);
+    /// Projects `world` with `viewProjection` onto a screen of `screenSize` pixels; the marker
+    /// stays inside `bounds` (pixels; the whole screen when empty) inset by `edgeMargin`.
+    static MarkerPlacement Place(const Vec3& world, const Mat4& viewProjection, Vec2 screenSize, float edgeMargin,
+                                 const Rect& bounds = {});
 
     /// Enabled markers, in enable order.
     static const std::vector<HudMarker*>& AllEnabled();
@@ -64,6 +69,10 @@ public:
     /// Shows or hides every marker; on by default at the start of each run.
     static void SetEnabled(bool enabled);
     static bool Enabled();
+    /// Where markers may go, in pixels (origin bottom left); empty for the whole screen. Reset
+    /// at the start of each run.
+    static void SetSafeArea(const Rect& area);
+    static Rect SafeArea();
 };
 
 /// Registers HudMarker.

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <string>
+
+#include "platform/core/Log.h"
+
+#include "platform/input/InputCodec.h"
 
 namespace tf {
 
@@ -13,6 +18,7 @@ using Kind = QueuedInput::Kind;
 
 struct InputState {
     std::vector<Touch> touches;
+    bool fingersRefused = false;  // warned since the list was last below its bound
     std::vector<Event> queue;
     bool replaying = false;
     std::function<void(std::span<const QueuedInput>)> recorder;
@@ -21,6 +27,7 @@ struct InputState {
     std::array<bool, KeyCount> held{}, down{}, up{};
     std::vector<Key> keysDown;
     Vec2 mouse{0};
+    std::optional<Vec2> hover;
     bool focused = true, focusLost = false, focusGained = false;
     CursorLockMode lock = CursorLockMode::None;
     bool cursorVisible = true;
@@ -76,10 +83,9 @@ void Input::QueueMouseDelta(Vec2 delta) { Queue({Kind::MouseDelta, 0, delta, {},
 void Input::QueueFocus(bool focused) { Queue({Kind::Focus, focused ? 1 : 0, {}, {}, 0}); }
 
 namespace {
+// The queue keeps the codec's limits, so that a recording holds only what its replay reads.
 void Enqueue(Event e) {
-    if (e.kind == Kind::Axis) e.value = std::clamp(e.value, -1.0f, 1.0f);
-    if ((e.kind == Kind::KeyDown || e.kind == Kind::KeyUp) && (e.code <= 0 || e.code >= KeyCount)) return;
-    S().queue.push_back(std::move(e));
+    if (FitInputLimits(e)) S().queue.push_back(std::move(e));
 }
 }  // namespace
 
@@ -95,6 +101,7 @@ void Input::BeginFrame() {
     InputState& s = S();
     // Touches that ended last frame are gone; the rest start this frame as stationary.
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    if (s.touches.size() < static_cast<size_t>(MaximumTouches)) s.fingersRefused = false;
     for (auto& t : s.touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vec2(0);
@@ -112,8 +119,12 @@ void Input::BeginFrame() {
                 if (Touch* t = Find(e.code)) {
                     t->deltaPosition += e.position - t->position;
                     t->position = e.position;
-                } else {
+                } else if (s.touches.size() < static_cast<size_t>(MaximumTouches)) {
                     s.touches.push_back({e.code, e.position, Vec2(0), TouchPhase::Began});
+                } else if (!s.fingersRefused) {
+                    s.fingersRefused = true;
+                    Log::Warning("input: " + std::to_string(MaximumTouches) + " fingers are down; finger " +
+                                 std::to_string(e.code) + " and any more are ignored");
                 }
                 break;
             case Kind::TouchMove:
@@ -168,6 +179,7 @@ void Input::BeginFrame() {
 void Input::Reset() {
     InputState& s = S();
     s.touches.clear();
+    s.fingersRefused = false;
     s.queue.clear();
     s.axes.clear();
     s.back = false;
@@ -176,6 +188,7 @@ void Input::Reset() {
     s.up.fill(false);
     s.keysDown.clear();
     s.mouse = Vec2(0);
+    s.hover.reset();
     s.focused = true;
     s.focusLost = s.focusGained = false;
     s.lock = CursorLockMode::None;
@@ -183,6 +196,9 @@ void Input::Reset() {
     s.replaying = false;
     s.recorder = nullptr;
 }
+
+std::optional<Vec2> Input::HoverPosition() { return S().lock == CursorLockMode::Locked ? std::nullopt : S().hover; }
+void Input::SetHoverPosition(std::optional<Vec2> position) { S().hover = position; }
 
 CursorLockMode Cursor::LockState() { return S().lock; }
 void Cursor::SetLockState(CursorLockMode mode) { S().lock = mode; }

@@ -10,6 +10,7 @@
 // "LeftStickX", "LeftStickY", "RightStickX", "RightStickY" (-1..1, up positive).
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ struct QueuedInput {
 
 class Input {
 public:
+    /// Touches a frame holds at most (a phone reports ten fingers). A finger that lands while
+    /// this many are listed, ended ones of this frame included, is ignored with one warning, so
+    /// every lookup by finger stays within a handful.
+    static constexpr int MaximumTouches = 10;
+
     static int TouchCount();
     /// The touch at list position `index` (0..TouchCount()-1); not a finger id.
     static const Touch& GetTouch(int index);
@@ -64,6 +70,12 @@ public:
     static const std::vector<Key>& KeysDown();
     /// This frame's mouse motion in pixels (y up); backends report it only while the cursor is locked.
     static Vec2 MouseDelta();
+    /// Where the mouse rests over the window (pixels, y up); nothing without a mouse, off the
+    /// window or while the cursor is locked. For looks only (a button's hover tint): it is not one
+    /// of a run's inputs, so it is never queued, recorded or replayed, and nothing that changes
+    /// the game's state may read it.
+    static std::optional<Vec2> HoverPosition();
+    static void SetHoverPosition(std::optional<Vec2> position);
     /// The window has the keyboard focus (without a window: true unless a script takes it away).
     static bool HasFocus();
     /// True in the frame the focus went away (or came back).

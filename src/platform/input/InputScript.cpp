@@ -1,8 +1,6 @@
 #include "platform/input/InputScript.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <limits>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -14,6 +12,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputCodec.h"
 #include "platform/scene/SceneFile.h"
 
 namespace tf {
@@ -21,23 +20,6 @@ namespace tf {
 namespace {
 
 using json = nlohmann::json;
-
-float Number(const json& e, const char* key, const std::string& at, const std::string& file) {
-    if (!e.contains(key)) throw SceneError(file, at, std::string("missing \"") + key + "\"");
-    if (!e[key].is_number()) throw SceneError(file, at + "." + key, "must be a number");
-    const float v = e[key].get<float>();
-    if (!std::isfinite(v)) throw SceneError(file, at + "." + key, "is out of range for a float");
-    return v;
-}
-
-// Finger ids are ints; a larger number would be cut down to another finger's id.
-int FingerId(const json& e, const std::string& at, const std::string& file) {
-    const json& id = e["id"];
-    const bool ok = id.is_number_integer() && (id.is_number_unsigned() ? id.get<unsigned long long>() <= INT_MAX
-                                                                        : id.get<long long>() >= 0 && id.get<long long>() <= INT_MAX);
-    if (!ok) throw SceneError(file, at + ".id", "must be a finger id (0 to " + std::to_string(INT_MAX) + ")");
-    return static_cast<int>(id.get<long long>());
-}
 
 // Frame numbers: a count from 1; unsigned values past the signed range must not wrap.
 long Count(const json& v, long min, long max) {
@@ -79,86 +61,80 @@ std::unique_ptr<InputScript> InputScript::Parse(const std::string& text, const s
         const json& e = events[i];
         if (!e.is_object()) throw SceneError(file, at, "must be an object");
         InputEvent ev;
-        ev.frame = e.contains("frame") ? Count(e["frame"], 1, std::numeric_limits<long>::max()) : 0;
-        if (ev.frame < 1) throw SceneError(file, at + ".frame", "must be a frame number (1 or more)");
-        std::vector<std::string> allowed{"frame"};
-        if (e.contains("touch")) {
-            const std::string kind = e["touch"].is_string() ? e["touch"].get<std::string>() : "";
-            if (!e.contains("id")) throw SceneError(file, at + ".id", "must be a finger id");
-            ev.finger = FingerId(e, at, file);
-            allowed.insert(allowed.end(), {"touch", "id"});
-            if (kind == "down" || kind == "move") {
-                ev.kind = kind == "down" ? InputEvent::Kind::TouchDown : InputEvent::Kind::TouchMove;
-                ev.position = {Number(e, "x", at, file), Number(e, "y", at, file)};
-                allowed.insert(allowed.end(), {"x", "y"});
-            } else if (kind == "up") {
-                ev.kind = InputEvent::Kind::TouchUp;
-            } else {
-                throw SceneError(file, at + ".touch", "must be \"down\", \"move\" or \"up\"");
-            }
-        } else if (e.contains("axis")) {
-            if (!e["axis"].is_string()) throw SceneError(file, at + ".axis", "must be an axis name");
-            ev.kind = InputEvent::Kind::Axis;
-            ev.axis = e["axis"].get<std::string>();
-            ev.value = Number(e, "value", at, file);
-            if (ev.value < -1 || ev.value > 1) throw SceneError(file, at + ".value", "must be between -1 and 1");
-            allowed.insert(allowed.end(), {"axis", "value"});
-        } else if (e.contains("key")) {
-            allowed.push_back("key");
-            if (e["key"] == "back") {
-                ev.kind = InputEvent::Kind::Back;
-            } else {
-                const std::optional<Key> key = e["key"].is_string() ? KeyByName(e["key"].get<std::string>()) : std::nullopt;
-                if (!key)
-                    throw SceneError(file, at + ".key", "must be \"back\" or a key name (\"Space\", \"F\", \"MouseLeft\", \"PadA\", ...)");
-                ev.kind = InputEvent::Kind::Key;
-                ev.key = *key;
+        try {
+            ev.frame = e.contains("frame") ? Count(e["frame"], 1, std::numeric_limits<long>::max()) : 0;
+            if (ev.frame < 1) throw SceneError(file, at + ".frame", "must be a frame number (1 or more)");
+            std::vector<std::string> allowed{"frame"};
+            if (e.contains("touch")) {
+                const std::string kind = e["touch"].is_string() ? e["touch"].get<std::string>() : "";
+                ev.finger = ReadFingerId(e);
+                allowed.insert(allowed.end(), {"touch", "id"});
+                if (kind == "down" || kind == "move") {
+                    ev.kind = kind == "down" ? InputEvent::Kind::TouchDown : InputEvent::Kind::TouchMove;
+                    ev.position = {ReadPixels(e, "x"), ReadPixels(e, "y")};
+                    allowed.insert(allowed.end(), {"x", "y"});
+                } else if (kind == "up") {
+                    ev.kind = InputEvent::Kind::TouchUp;
+                } else {
+                    throw SceneError(file, at + ".touch", "must be \"down\", \"move\" or \"up\"");
+                }
+            } else if (e.contains("axis")) {
+                if (!e["axis"].is_string()) throw SceneError(file, at + ".axis", "must be an axis name");
+                ev.kind = InputEvent::Kind::Axis;
+                ev.axis = e["axis"].get<std::string>();
+                ev.value = ReadAxisValue(e);
+                allowed.insert(allowed.end(), {"axis", "value"});
+            } else if (e.contains("key")) {
+                allowed.push_back("key");
+                if (e["key"] == "back") {
+                    ev.kind = InputEvent::Kind::Back;
+                } else {
+                    const std::optional<Key> key = e["key"].is_string() ? KeyByName(e["key"].get<std::string>()) : std::nullopt;
+                    if (!key)
+                        throw SceneError(file, at + ".key", "must be \"back\" or a key name (\"Space\", \"F\", \"MouseLeft\", \"PadA\", ...)");
+                    ev.kind = InputEvent::Kind::Key;
+                    ev.key = *key;
+                    ev.frames = Frames(e, at, file);
+                    allowed.push_back("frames");
+                }
+            } else if (e.contains("mouse")) {
+                ev.kind = InputEvent::Kind::Mouse;
+                ev.position = ReadPixelPair(e, "mouse");
                 ev.frames = Frames(e, at, file);
-                allowed.push_back("frames");
+                allowed.insert(allowed.end(), {"mouse", "frames"});
+            } else if (e.contains("focus")) {
+                if (!e["focus"].is_boolean()) throw SceneError(file, at + ".focus", "must be true or false");
+                ev.kind = InputEvent::Kind::Focus;
+                ev.value = e["focus"].get<bool>() ? 1.0f : 0.0f;
+                allowed.push_back("focus");
+            } else if (e.contains("press") || e.contains("hold") || e.contains("drag")) {
+                const char* key = e.contains("press") ? "press" : e.contains("hold") ? "hold" : "drag";
+                if (!e[key].is_string() || e[key].get<std::string>().empty())
+                    throw SceneError(file, at + "." + key, "must be an object id");
+                ev.kind = e.contains("press") ? InputEvent::Kind::Press : e.contains("hold") ? InputEvent::Kind::Hold : InputEvent::Kind::Drag;
+                ev.axis = e[key].get<std::string>();
+                allowed.insert(allowed.end(), {key, "id"});
+                if (e.contains("id")) ev.finger = ReadFingerId(e);
+                if (ev.kind != InputEvent::Kind::Press) {
+                    ev.frames = e.contains("frames") ? static_cast<int>(Count(e["frames"], 1, 1000000)) : 0;
+                    if (ev.frames < 1) throw SceneError(file, at + ".frames", "must be a number of frames (1 to 1000000)");
+                    allowed.push_back("frames");
+                }
+                if (ev.kind == InputEvent::Kind::Drag) {
+                    ev.position = ReadPixelPair(e, "to");
+                    allowed.push_back("to");
+                }
+                if (int(e.contains("press")) + int(e.contains("hold")) + int(e.contains("drag")) > 1)
+                    throw SceneError(file, at, "must have only one of \"press\", \"hold\" and \"drag\"");
+            } else {
+                throw SceneError(file, at, "must have \"touch\", \"axis\", \"key\", \"mouse\", \"focus\", \"press\", \"hold\" or \"drag\"");
             }
-        } else if (e.contains("mouse")) {
-            const json& by = e["mouse"];
-            if (!by.is_array() || by.size() != 2 || !by[0].is_number() || !by[1].is_number())
-                throw SceneError(file, at + ".mouse", "must be [dx, dy] in pixels");
-            ev.kind = InputEvent::Kind::Mouse;
-            ev.position = {by[0].get<float>(), by[1].get<float>()};
-            ev.frames = Frames(e, at, file);
-            allowed.insert(allowed.end(), {"mouse", "frames"});
-        } else if (e.contains("focus")) {
-            if (!e["focus"].is_boolean()) throw SceneError(file, at + ".focus", "must be true or false");
-            ev.kind = InputEvent::Kind::Focus;
-            ev.value = e["focus"].get<bool>() ? 1.0f : 0.0f;
-            allowed.push_back("focus");
-        } else if (e.contains("press") || e.contains("hold") || e.contains("drag")) {
-            const char* key = e.contains("press") ? "press" : e.contains("hold") ? "hold" : "drag";
-            if (!e[key].is_string() || e[key].get<std::string>().empty())
-                throw SceneError(file, at + "." + key, "must be an object id");
-            ev.kind = e.contains("press") ? InputEvent::Kind::Press : e.contains("hold") ? InputEvent::Kind::Hold : InputEvent::Kind::Drag;
-            ev.axis = e[key].get<std::string>();
-            allowed.insert(allowed.end(), {key, "id"});
-            if (e.contains("id")) ev.finger = FingerId(e, at, file);
-            if (ev.kind != InputEvent::Kind::Press) {
-                ev.frames = e.contains("frames") ? static_cast<int>(Count(e["frames"], 1, 1000000)) : 0;
-                if (ev.frames < 1) throw SceneError(file, at + ".frames", "must be a number of frames (1 to 1000000)");
-                allowed.push_back("frames");
-            }
-            if (ev.kind == InputEvent::Kind::Drag) {
-                const json& to = e.contains("to") ? e["to"] : json();
-                if (!to.is_array() || to.size() != 2 || !to[0].is_number() || !to[1].is_number())
-                    throw SceneError(file, at + ".to", "must be [dx, dy] in pixels");
-                ev.position = {to[0].get<float>(), to[1].get<float>()};
-                if (!std::isfinite(ev.position.x) || !std::isfinite(ev.position.y))
-                    throw SceneError(file, at + ".to", "is out of range for a float");
-                allowed.push_back("to");
-            }
-            if (int(e.contains("press")) + int(e.contains("hold")) + int(e.contains("drag")) > 1)
-                throw SceneError(file, at, "must have only one of \"press\", \"hold\" and \"drag\"");
-        } else {
-            throw SceneError(file, at, "must have \"touch\", \"axis\", \"key\", \"mouse\", \"focus\", \"press\", \"hold\" or \"drag\"");
+            for (auto it = e.begin(); it != e.end(); ++it)
+                if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
+                    throw SceneError(file, at + "." + it.key(), "unknown key");
+        } catch (const InputFieldError& bad) {
+            throw SceneError(file, bad.field.empty() ? at : at + "." + bad.field, bad.message);
         }
-        for (auto it = e.begin(); it != e.end(); ++it)
-            if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
-                throw SceneError(file, at + "." + it.key(), "unknown key");
         script->m_Events.push_back(std::move(ev));
     }
     std::stable_sort(script->m_Events.begin(), script->m_Events.end(),

@@ -17,7 +17,9 @@
 // press, hold and drag name an object by id; its screen rectangle's centre is looked up in the
 // event's frame and real touches are queued there (fingers 10, 11, ... unless "id" is given).
 // A named key (keyboard, mouse or gamepad button) goes down in its frame and up `frames` later
-// (1 by default); mouse motion is spread evenly over `frames` frames (1 by default).
+// (1 by default); mouse motion is spread evenly over `frames` frames (1 by default). Finger ids,
+// positions, offsets and axis values are read with the queued-input codec (InputCodec.h) and keep
+// its limits, the same that recordings keep.
 
 #include <filesystem>
 #include <map>

@@ -129,6 +129,7 @@ void SdlInput::Handle(const SDL_Event& e, Vec2 scale, Vec2 pixelSize) {
     switch (e.type) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Input::QueueFocus(true);
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) Input::SetHoverPosition(std::nullopt);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 Input::QueueFocus(false);  // also lets go of the keys held
                 if (m_MouseTouching) Input::QueueTouchUp(0, true);
@@ -149,6 +150,7 @@ void SdlInput::Handle(const SDL_Event& e, Vec2 scale, Vec2 pixelSize) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            Input::SetHoverPosition(locked ? std::nullopt : std::optional<Vec2>(mouse(e.motion.x, e.motion.y)));
             if (locked)
                 Input::QueueMouseDelta({static_cast<float>(e.motion.xrel) * scale.x, -static_cast<float>(e.motion.yrel) * scale.y});
             else if (m_MouseTouching && (e.motion.state & SDL_BUTTON_LMASK))

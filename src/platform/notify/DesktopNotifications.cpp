@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
+#include "platform/core/Files.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 
 namespace tf {
@@ -28,7 +28,8 @@ struct DesktopNotifications::Document {
         std::string problem;
     };
     std::vector<Entry> entries;
-    int nextId = 1;
+    int nextId = 1;       // where the search for a free id starts
+    std::set<int> usedIds;  // by every entry, unreadable ones with an id included
 };
 
 namespace {
@@ -165,24 +166,16 @@ DesktopNotifications::Document DesktopNotifications::Read() const {
     if (m_Memory) return *m_Memory;
     Document doc;
     const std::filesystem::path file = m_Dir / FileName;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        if (!std::filesystem::exists(file, ec)) return doc;  // nothing scheduled yet
-        throw NotificationError("notify: " + file.string() + ": cannot be read");
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) && !ec) return doc;  // nothing scheduled yet
     const std::string where = "notify: " + file.string();
-    Json j;
-    // The parser would stop at a NUL as at the end; a number out of range throws a range error.
-    if (text.str().find('\0') != std::string::npos)
-        throw NotificationError(where + ": not valid JSON (it holds a NUL byte); the file is left as it is");
-    try {
-        j = Json::parse(text.str());
-    } catch (const Json::exception& e) {
-        throw NotificationError(where + ": not valid JSON (" + e.what() + "); the file is left as it is");
-    }
+    std::string text, error;
+    if (!ReadWholeFile(file, text, error, MaxFileBytes)) throw NotificationError(where + " " + error + "; the file is left as it is");
+    // The strict reader: a NUL, a number beyond a double or nesting past its depth limit is an
+    // error, never a crash.
+    const std::optional<Json> parsed = ParseJsonText(text, error);
+    if (!parsed) throw NotificationError(where + ": " + error + "; the file is left as it is");
+    const Json& j = *parsed;
     if (!j.is_object() || !j.contains("reminders") || !j["reminders"].is_array())
         throw NotificationError(where + ": must be an object {\"reminders\": [...]}; the file is left as it is");
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -190,17 +183,19 @@ DesktopNotifications::Document DesktopNotifications::Read() const {
             throw NotificationError(where + ": " + it.key() + ": unknown member; the file is left as it is");
     if (j.contains("version") && j["version"] != 1)
         throw NotificationError(where + ": version: only version 1 is understood; the file is left as it is");
+    // Worked out in 64 bits: the id after the largest one may be past the ids there are.
+    std::int64_t next = 1;
     if (j.contains("nextId")) {
         if (!j["nextId"].is_number_integer() || j["nextId"].get<long long>() < 1 || j["nextId"].get<long long>() > INT32_MAX)
             throw NotificationError(where + ": nextId: must be a whole number from 1; the file is left as it is");
-        doc.nextId = j["nextId"].get<int>();
+        next = j["nextId"].get<long long>();
     }
-    std::set<int> ids;
     const Json& list = j["reminders"];
+    std::set<int> readable;
     for (size_t i = 0; i < list.size(); ++i) {
         Document::Entry entry;
         entry.reminder = FromJson(list[i], entry.problem);
-        if (entry.reminder && !ids.insert(entry.reminder->id).second) {
+        if (entry.reminder && !readable.insert(entry.reminder->id).second) {
             entry.reminder.reset();
             entry.problem = ".id: " + std::to_string(list[i]["id"].get<int>()) + " is used by an earlier entry";
         }
@@ -209,14 +204,23 @@ DesktopNotifications::Document DesktopNotifications::Read() const {
             entry.problem = file.string() + ": reminders[" + std::to_string(i) + "]" + entry.problem +
                             " (kept in the file, never delivered)";
             if (list[i].is_object() && list[i].contains("id") && list[i]["id"].is_number_integer()) {
+                // An unsigned id past the signed range reads as negative and is left out.
                 const long long id = list[i]["id"].get<long long>();
-                if (id >= doc.nextId && id < INT32_MAX) doc.nextId = static_cast<int>(id) + 1;
+                if (id >= 1 && id <= INT32_MAX) doc.usedIds.insert(static_cast<int>(id));
             }
-        } else if (entry.reminder->id >= doc.nextId) {
-            doc.nextId = entry.reminder->id + 1;
+        } else {
+            doc.usedIds.insert(entry.reminder->id);
         }
         doc.entries.push_back(std::move(entry));
     }
+    // New ids go past every id in the file. Once the last id there is is taken, that cannot be:
+    // the search for a free id (Send) then goes on from the file's nextId, wrapping to 1.
+    const std::int64_t pastAll = doc.usedIds.empty() ? 1 : std::int64_t{*doc.usedIds.rbegin()} + 1;
+    if (pastAll <= INT32_MAX)
+        next = std::max(next, pastAll);
+    else if (!j.contains("nextId"))
+        next = 1;
+    doc.nextId = static_cast<int>(next);
     return doc;
 }
 
@@ -275,7 +279,12 @@ auto DesktopNotifications::Modify(F&& change) -> decltype(change(std::declval<Do
 void DesktopNotifications::Initialize(bool cancelPending) {
     if (!cancelPending) return;
     try {
-        Modify([](Document& doc) { std::erase_if(doc.entries, [](const Document::Entry& e) { return e.reminder.has_value(); }); });
+        Modify([](Document& doc) {
+            std::erase_if(doc.entries, [&](const Document::Entry& e) {
+                if (e.reminder) doc.usedIds.erase(e.reminder->id);
+                return e.reminder.has_value();
+            });
+        });
     } catch (const NotificationError& e) {
         Log::Error(e.what());
         throw;
@@ -286,9 +295,18 @@ int DesktopNotifications::Send(const LocalNotification& n) {
     CheckNotification(n);
     try {
         return Modify([&](Document& doc) {
-            if (doc.nextId == INT32_MAX) throw NotificationError("notify: the schedule has run out of ids");
+            // Ids count up; after the last one the lowest free id is taken, so a schedule never
+            // runs out while it holds fewer reminders than there are ids.
+            const auto after = [](int id) { return id == INT32_MAX ? 1 : id + 1; };
+            int id = doc.nextId;
+            while (doc.usedIds.contains(id)) {
+                id = after(id);
+                if (id == doc.nextId) throw NotificationError("notify: the schedule has run out of ids");
+            }
+            doc.usedIds.insert(id);
+            doc.nextId = after(id);
             ScheduledReminder r;
-            r.id = doc.nextId++;
+            r.id = id;
             r.due = m_Clock() + n.delay.count();
             r.title = n.title;
             r.text = n.text;
@@ -305,10 +323,9 @@ int DesktopNotifications::Send(const LocalNotification& n) {
 }
 
 DesktopNotifications::Listing DesktopNotifications::Pending() const {
+    // No lock: the file is only ever replaced whole, so a read sees one version of it, and a
+    // look needs no write access to the folder (a read-only one is fine) and creates nothing.
     Listing listing;
-    std::error_code ec;
-    if (!m_Memory && !std::filesystem::exists(m_Dir / FileName, ec)) return listing;  // a look creates nothing
-    FileLock lock(m_Memory ? std::filesystem::path() : m_Dir);
     const Document doc = Read();
     for (const auto& e : doc.entries) {
         if (e.reminder)
@@ -329,7 +346,7 @@ DesktopNotifications::Delivery DesktopNotifications::DeliverDue(NotificationServ
     Delivery result;
     result.problems = listing.problems;
     const std::int64_t now = m_Clock();
-    std::set<int> shown;
+    std::vector<ScheduledReminder> shown;
     for (const ScheduledReminder& r : listing.reminders) {
         if (r.due > now) {
             ++result.waiting;
@@ -341,7 +358,7 @@ DesktopNotifications::Delivery DesktopNotifications::DeliverDue(NotificationServ
         }
         std::string why;
         if (service.Show(r, why)) {
-            shown.insert(r.id);
+            shown.push_back(r);
             ++result.delivered;
         } else {
             result.serviceProblem = why.empty() ? "no notification service" : why;
@@ -350,7 +367,10 @@ DesktopNotifications::Delivery DesktopNotifications::DeliverDue(NotificationServ
     }
     if (!shown.empty())
         Modify([&](Document& doc) {
-            std::erase_if(doc.entries, [&](const Document::Entry& e) { return e.reminder && shown.contains(e.reminder->id); });
+            // Matched whole, not by id alone: an id freed meanwhile may belong to a new reminder.
+            std::erase_if(doc.entries, [&](const Document::Entry& e) {
+                return e.reminder && std::find(shown.begin(), shown.end(), *e.reminder) != shown.end();
+            });
         });
     return result;
 }

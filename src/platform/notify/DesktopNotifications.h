@@ -9,7 +9,8 @@
 //
 // Every change is a read-modify-write of the whole file under an advisory lock (reminders.lock),
 // and the file is replaced atomically, so the game and a delivery running at the same time never
-// lose each other's changes or leave half a file. A reminder entry that cannot be read is
+// lose each other's changes or leave half a file; a look (Pending) takes no lock and needs no
+// write access. Ids count up from 1; after 2147483647 the lowest free id is given out. A reminder entry that cannot be read is
 // reported (file and entry), kept in the file as it was and never delivered; the good entries
 // work as usual. A file that cannot be read at all is reported and left untouched, and every
 // change is refused until it is mended or removed.
@@ -30,6 +31,8 @@ struct ScheduledReminder {
     int id = 0;
     std::int64_t due = 0;  ///< Unix seconds, UTC
     std::string title, text, smallIcon, largeIcon, data;
+
+    friend bool operator==(const ScheduledReminder&, const ScheduledReminder&) = default;
 };
 
 /// Shows a due reminder on the desktop. Implementations: the freedesktop notification service
@@ -82,6 +85,8 @@ public:
 
     static constexpr const char* FileName = "reminders.json";
     static constexpr const char* LockName = "reminders.lock";
+    /// The largest schedule read: a start writes a handful of reminders of a few hundred bytes.
+    static constexpr std::size_t MaxFileBytes = std::size_t{4} << 20;
 
     /// "2026-12-25T06:00:00Z".
     static std::string FormatTime(std::int64_t unixSeconds);

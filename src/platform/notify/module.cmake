@@ -5,6 +5,6 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 
 tidefang_module(NAME notify
   SOURCES Notifications.cpp NotificationRecorder.cpp DesktopNotifications.cpp FreedesktopService.cpp
-  DEPENDS base prefs
+  DEPENDS base core prefs
   LIBS nlohmann_json::nlohmann_json
   PRIVATE_LIBS PkgConfig::GIO)

@@ -161,6 +161,17 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderOptions& options,
     if (system->m_Window) system->m_Input = std::make_unique<SdlInput>(!options.headless);
     if (system->m_Window) {
         try {
+            // A drawable past the GL's limits would be drawn cut off, or fail deep in the driver.
+            GLint renderbuffer = 0, viewport[2] = {0, 0};
+            glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+            glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+            int w = 0, h = 0;
+            system->m_Window->DrawableSize(w, h);
+            const int maxW = std::min(renderbuffer, viewport[0]), maxH = std::min(renderbuffer, viewport[1]);
+            if (maxW > 0 && maxH > 0 && (w > maxW || h > maxH))
+                throw std::runtime_error("render: " + std::to_string(w) + "x" + std::to_string(h) +
+                                         " pixels is larger than the GL can draw (at most " + std::to_string(maxW) + "x" +
+                                         std::to_string(maxH) + ")");
             system->m_Renderer = std::make_unique<Renderer>();
             Log::Info("render: " + system->GpuName() + ", " + system->ApiVersion());
             return system;

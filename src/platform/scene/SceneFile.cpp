@@ -273,8 +273,10 @@ std::shared_ptr<const SceneDocument> ParseSceneText(const std::string& text, std
 }
 
 std::shared_ptr<const SceneDocument> ReadSceneFile(const std::filesystem::path& file) {
+    // The largest scene of the game is a few hundred KiB; this leaves room for far bigger levels.
+    constexpr std::size_t maxBytes = std::size_t{16} << 20;
     std::string text, error;
-    if (!ReadWholeFile(file, text, error)) throw SceneError(file.string(), "", error);
+    if (!ReadWholeFile(file, text, error, maxBytes)) throw SceneError(file.string(), "", error);
     return ParseSceneText(text, file.string());
 }
 

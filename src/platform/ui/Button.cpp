@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tf {
 
@@ -25,10 +27,18 @@ KeyClicks& Clicks() {
 
 }  // namespace
 
-int Button::AddListener(std::function<void()> listener) {
+int Button::AddListener(const Component& owner, std::function<void()> listener) {
+    if (!owner.IsAlive()) {
+        Log::Warning("button: listener not added because its owner " + owner.LogId() + " is destroyed", this);
+        return 0;
+    }
     const int id = m_NextId++;
-    m_Listeners.push_back({id, std::move(listener)});
+    m_Listeners.push_back({id, Ref<const Component>(&owner), std::move(listener)});
     return id;
+}
+
+int Button::ListenerCount() const {
+    return static_cast<int>(std::count_if(m_Listeners.begin(), m_Listeners.end(), [](const Listener& l) { return l.owner; }));
 }
 
 bool Button::RemoveListener(int id) {
@@ -45,12 +55,13 @@ void Button::SetInteractable(bool value) {
 
 void Button::Click() {
     if (!interactable || !IsActiveAndEnabled()) return;
-    // A listener may add or remove listeners: run the ones present now that are still registered
-    // when their turn comes.
+    std::erase_if(m_Listeners, [](const Listener& l) { return !l.owner; });
+    // A listener may add or remove listeners, or destroy another's owner: run the ones present now
+    // that are still registered, and whose owner still exists, when their turn comes.
     const std::vector<Listener> snapshot = m_Listeners;
     for (const Listener& l : snapshot) {
         const bool stillThere = std::any_of(m_Listeners.begin(), m_Listeners.end(), [&](const Listener& x) { return x.id == l.id; });
-        if (stillThere && l.fn) l.fn();
+        if (stillThere && l.owner && l.fn) l.fn();
     }
     onClick.Invoke();
 }
@@ -91,12 +102,14 @@ void Button::ClickForKeys() {
     k.run = run;
     k.frame = Time::FrameCount();
     // Choose first, click after: a click may enable, disable or destroy buttons.
+    // A button that a touch could not reach (under a panel's shade or a full-screen ad) takes
+    // no keys either.
     std::vector<Ref<Button>> chosen;
     for (Key key : Input::KeysDown()) {
         Button* front = nullptr;
         for (Button* b : k.enabled)
             if (b->interactable && b->IsActiveAndEnabled() && std::find(b->keys.begin(), b->keys.end(), key) != b->keys.end() &&
-                (!front || b->m_EnabledSeq > front->m_EnabledSeq))
+                (!front || b->m_EnabledSeq > front->m_EnabledSeq) && UiSystem::KeysReach(b->GetSceneObject()))
                 front = b;
         if (front && std::none_of(chosen.begin(), chosen.end(), [&](const Ref<Button>& r) { return r.Get() == front; }))
             chosen.emplace_back(front);

@@ -9,7 +9,8 @@
 // `keys` (keyboard keys, mouse or gamepad buttons, "Escape", "PadStart") click the button when
 // one goes down while the button is active and interactable. When several such buttons bind the
 // key, only the one enabled last is clicked: the newest panel is the one in front (Escape
-// resumes from the pause panel rather than pausing again through the HUD under it).
+// resumes from the pause panel rather than pausing again through the HUD under it). Keys follow
+// the touches' blocking: a button under a panel's shade or a full-screen ad takes none.
 
 #include <cstdint>
 #include <functional>
@@ -35,13 +36,16 @@ public:
     SceneEvent onClick;
     std::vector<Key> keys;
 
-    /// Adds a click listener; returns its id for RemoveListener. Listeners run in the order added,
-    /// before the scene bindings.
-    int AddListener(std::function<void()> listener);
+    /// Adds a click listener that belongs to `owner` (the component whose state it touches): it
+    /// runs only while the owner exists and is dropped once the owner is destroyed, as a delayed
+    /// call is. Returns its id for RemoveListener; 0, with a warning, when the owner is already
+    /// destroyed. Listeners run in the order added, before the scene bindings.
+    int AddListener(const Component& owner, std::function<void()> listener);
     /// False when no listener has this id. Safe from inside a listener.
     bool RemoveListener(int id);
     void RemoveAllListeners();
-    int ListenerCount() const { return static_cast<int>(m_Listeners.size()); }
+    /// Listeners whose owners still exist.
+    int ListenerCount() const;
 
     bool IsInteractable() const { return interactable; }
     void SetInteractable(bool value);
@@ -71,6 +75,7 @@ private:
 
     struct Listener {
         int id;
+        Ref<const Component> owner;
         std::function<void()> fn;
     };
     std::vector<Listener> m_Listeners;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/input/Keys.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Rect.h"
 
@@ -60,7 +61,7 @@ private:
 };
 
 /// Something drawn with the UI each frame: under the canvases (HUD markers) or over them (shown
-/// ads, which may also keep touches from the canvases below).
+/// ads, which may also keep touches and keys from the canvases below).
 class IUiOverlay {
 public:
     virtual ~IUiOverlay() = default;
@@ -68,6 +69,11 @@ public:
     virtual bool AboveCanvases() const { return false; }
     /// A finger going down at `position` (screen pixels); true keeps the touch from the canvases.
     virtual bool OnPointerDown(int /*pointerId*/, Vec2 /*position*/) { return false; }
+    /// True while the overlay is modal over the whole screen (an overlay above the canvases):
+    /// every key then goes to OnKeyDown and none reaches the game (see UiSystem::KeysReach).
+    virtual bool CapturesInput() const { return false; }
+    /// A key (or the back key, as Escape) that went down while the overlay captures input.
+    virtual void OnKeyDown(Key /*key*/) {}
 };
 
 /// Overlays are drawn in the order added; remove before the overlay dies.

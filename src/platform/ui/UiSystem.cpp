@@ -133,6 +133,18 @@ void UiSystem::Up(int pointerId, Vec2 position, bool canceled) {
 }
 
 void UiSystem::OnPointerEvents() {
+    if (IUiOverlay* capture = InputCapture()) {
+        // A modal overlay hears the frame's keys and nothing under it does.
+        const auto& keys = Input::KeysDown();
+        bool escape = false;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            escape |= keys[i] == Key::Escape;
+            capture->OnKeyDown(keys[i]);
+        }
+        if (Input::BackPressed() && !escape) capture->OnKeyDown(Key::Escape);
+        m_KeysTakenFrame = Time::FrameCount();
+        m_KeysTakenRun = Runtime::Current().RunId();
+    }
     const auto& touches = Input::Touches();
     // Captures of fingers the input no longer knows (a reset) end without events.
     std::erase_if(m_Captures, [&](const Capture& c) { return Input::FindTouch(c.pointerId) == nullptr; });
@@ -171,6 +183,45 @@ bool UiSystem::TakenByOverlay(int pointerId, Vec2 position) {
     const auto& overlays = UiOverlays();
     for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
         if ((*it)->AboveCanvases() && (*it)->OnPointerDown(pointerId, position)) return true;
+    return false;
+}
+
+IUiOverlay* UiSystem::InputCapture() {
+    const auto& overlays = UiOverlays();
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+        if ((*it)->AboveCanvases() && (*it)->CapturesInput()) return *it;
+    return nullptr;
+}
+
+bool UiSystem::KeysReach(const SceneObject& target) {
+    if (InputCapture()) return false;
+    UiSystem* ui = Current();
+    if (!ui) return true;
+    if (ui->m_KeysTakenFrame == Time::FrameCount() && ui->m_KeysTakenRun == Runtime::Current().RunId()) return false;
+    return !ui->CoveredAt(target);
+}
+
+bool UiSystem::CoveredAt(const SceneObject& target) {
+    const std::span<const UiElement> elements = LayOut(Screen::Width(), Screen::Height());
+    const auto self = std::find_if(elements.begin(), elements.end(), [&](const UiElement& e) { return e.object == &target; });
+    if (self == elements.end()) return false;  // not on a canvas: only a modal overlay stops its keys
+    const Vec2 centre = self->placement.Apply(self->rect.Center());
+    SceneObject* const receiver = ReceiverFor(self->object);
+    const auto within = [&](const SceneObject* o) {
+        for (; o; o = o->GetTransform().Parent() ? &o->GetTransform().Parent()->GetSceneObject() : nullptr)
+            if (o == &target) return true;
+        return false;
+    };
+    // The topmost element that would take a touch at the centre, down to the target itself. The
+    // target's own content (its label, a button of its own on a panel that is a button) is no
+    // cover: only what lies on it from elsewhere is.
+    for (auto it = elements.end(); it != self + 1;) {
+        --it;
+        if (!TakesPointer(*it) || !it->rect.Contains(it->placement.Unapply(centre))) continue;
+        if (within(it->object)) return false;
+        const SceneObject* hit = ReceiverFor(it->object);
+        return !(hit && hit == receiver);
+    }
     return false;
 }
 

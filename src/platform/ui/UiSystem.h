@@ -48,6 +48,14 @@ public:
     /// below its canvas with a pointer handler; null when none has one.
     static SceneObject* ReceiverFor(SceneObject* hit);
 
+    /// The overlay above the canvases that takes every touch and key now (a full-screen ad), or null.
+    static IUiOverlay* InputCapture();
+    /// Whether a key bound to `target` reaches it now, by the rule that blocks touches: never
+    /// while an overlay captures input (nor in the frame one took the keys); for an object laid
+    /// out on a canvas, only while no element above it that takes touches lies over its centre
+    /// (a panel's shade blocks the keys of the buttons under it as it blocks their touches).
+    static bool KeysReach(const SceneObject& target);
+
     /// The canvases, immediate labels and overlays for a screen of this size.
     void BuildDrawList(UiDrawList& list, int width, int height);
 
@@ -61,6 +69,7 @@ private:
     void Up(int pointerId, Vec2 position, bool canceled);
     SceneObject* HitIn(std::span<const UiElement> elements, Vec2 screen) const;
     bool TakenByOverlay(int pointerId, Vec2 position);
+    bool CoveredAt(const SceneObject& target);
 
     std::vector<UiElement> m_Elements;
     std::vector<Canvas*> m_Canvases;
@@ -73,6 +82,10 @@ private:
     std::vector<Visit> m_Stack;
     std::vector<Capture> m_Captures;
     std::vector<int> m_OverlayFingers;  // fingers whose touch an overlay took when they went down
+    // The frame (and run) in which an overlay took the keys: a key that closed the overlay
+    // still reaches nothing else in that frame.
+    long m_KeysTakenFrame = -1;
+    unsigned long m_KeysTakenRun = 0;
 };
 
 /// Registers the UI component types: Canvas, UiTransform, Image, Text, Button.

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "app/AuthoringCommands.h"
 #include "app/Runner.h"
@@ -41,9 +44,40 @@ TEST(CheckCommand, ReportsEveryFileAndFailsOnAnyError) {
 TEST(CheckCommand, ShippedScenesPass) {
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(kScenes))
-        if (e.path().extension() == ".json" && e.path().filename() != "list.json") files.push_back(e.path().string());
+        if (e.path().extension() == ".json") files.push_back(e.path().string());
     const auto r = Check(files);
     EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("list.json: ok (scene list)"), std::string::npos) << r.out;
+}
+
+TEST(CheckCommand, ChecksASceneListsNames) {
+    const fs::path dir = fs::temp_directory_path() / ("tidefang-list-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(kScenes + "Splash.json", dir / "Splash.json");
+    const struct {
+        std::string text, problem;
+    } cases[] = {
+        {R"({"scenes": ["Splash"]})", ""},
+        {R"({"scenes": ["Splash", "Missing"]})", "scenes[1]: no scene file " + (dir / "Missing.json").string()},
+        {R"({"scenes": ["Splash", "Splash"]})", "scenes[1]: \"Splash\" is listed already at scenes[0]"},
+        {R"({"scenes": ["Splash", 3]})", "scenes[1]: must be a scene name"},
+        {R"({"scenes": ["../Splash"]})", "scenes[0]: \"../Splash\" is not a scene name"},
+        {R"({"scenes": []})", "scenes: lists no scene"},
+        {R"({"scenes": "Splash"})", "scenes: must be an array"},
+        {R"({"scenes": ["Splash"], "first": 0})", "first: unknown key"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "list.json", std::ios::trunc) << c.text;
+        const auto r = Check({(dir / "list.json").string()});
+        if (c.problem.empty()) {
+            EXPECT_EQ(r.code, 0) << c.text << "\n" << r.err;
+        } else {
+            EXPECT_EQ(r.code, 2) << c.text;
+            EXPECT_NE(r.err.find((dir / "list.json").string() + ": " + c.problem), std::string::npos) << c.text << "\n" << r.err;
+        }
+    }
+    fs::remove_all(dir);
 }
 
 TEST(CheckCommand, RefusesOptionsAndNoFiles) {
@@ -83,6 +117,45 @@ TEST(SchemaCommand, WritesTheFileWholeOrNotAtAll) {
 
     EXPECT_EQ(SchemaCommand({(dir / "no-such-folder" / "s.json").string()}, out, err), 2);
     EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+    fs::remove_all(dir);
+}
+
+// The target keeps its kind: a link stays a link, a pipe's reader gets the schema, a folder is
+// named in the refusal.
+TEST(SchemaCommand, WritesThroughLinksAndPipesAndRefusesAFolder) {
+    const fs::path dir = fs::temp_directory_path() / ("tidefang-schema-kinds-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    const auto read = [](const fs::path& file) {
+        std::ifstream in(file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    std::ostringstream out, err;
+    ASSERT_EQ(SchemaCommand({(dir / "direct.json").string()}, out, err), 0) << err.str();
+    const std::string schema = read(dir / "direct.json");
+
+    fs::create_symlink("direct.json", dir / "link.json");
+    fs::remove(dir / "direct.json");
+    EXPECT_EQ(SchemaCommand({(dir / "link.json").string()}, out, err), 0) << err.str();
+    EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
+    EXPECT_EQ(read(dir / "direct.json"), schema);
+
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::string piped;
+    std::thread reader([&] { piped = read(dir / "pipe"); });
+    EXPECT_EQ(SchemaCommand({(dir / "pipe").string()}, out, err), 0) << err.str();
+    reader.join();
+    EXPECT_EQ(piped, schema);
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+
+    std::ostringstream folderErr;
+    EXPECT_EQ(SchemaCommand({(dir / "folder").string()}, out, folderErr), 2);
+    EXPECT_NE(folderErr.str().find("cannot write " + (dir / "folder").string() + ": it is a folder"), std::string::npos)
+        << folderErr.str();
+    EXPECT_EQ(folderErr.str().find("Success"), std::string::npos) << folderErr.str();
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
     fs::remove_all(dir);
 }
 

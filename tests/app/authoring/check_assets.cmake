@@ -1,7 +1,6 @@
-# Runs `tidefang check` over assets/scenes and assets/prefabs (the scene list is not a scene).
+# Runs `tidefang check` over assets/scenes (the scene list among them) and assets/prefabs.
 file(GLOB scenes "${ASSETS}/scenes/*.json")
 file(GLOB prefabs "${ASSETS}/prefabs/*.json")
-list(FILTER scenes EXCLUDE REGEX "/list\\.json$")
 execute_process(COMMAND "${TIDEFANG}" check ${scenes} ${prefabs} RESULT_VARIABLE code)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "tidefang check failed (exit ${code})")

@@ -201,11 +201,10 @@ TEST(Autoplay, SwimsAroundARockWallBetweenTheSharkAndTheBoss) {
     tf::Prefs::Open(dir.Path());
     long cleared = -1, wallFrame = -1;
     {
-        tf::RuntimeOptions options;
-        options.fixedFrameDuration = 0.02f;
-        tf::Runtime runtime(options);
-        runtime.AddSubsystem(std::make_unique<tidefang::Autoplay>());
-        tidefang::AddHeadlessSubsystems(runtime);
+        std::vector<std::unique_ptr<tf::Subsystem>> bot;
+        bot.push_back(std::make_unique<tidefang::Autoplay>());
+        const auto made = tidefang::MakeHeadlessRuntime(0.02f, std::move(bot));
+        tf::Runtime& runtime = *made;
         runtime.LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", tf::Scenes::IndexOf("GamePlay"));
         GamePlayHandler& driver = *tf::FindFirst<GamePlayHandler>();
         for (long frame = 0; frame < 3000 && cleared < 0; ++frame) {

@@ -44,6 +44,8 @@ TEST_F(WindowState, RoundTripsAndRefusesBadFiles) {
         std::string text;
     } bad[] = {{"{"}, {"[1, 2]"}, {R"({"x": 0, "y": 0, "width": 8, "height": 600})"},
                {R"({"x": 0, "y": 0, "width": 1e12, "height": 600})"}, {R"({"x": 0, "y": 0, "width": 800, "height": 600, "fullscreen": 1})"},
+               // larger than any window can be: every start would fail on it
+               {R"({"x": 0, "y": 0, "width": 65535, "height": 65535})"}, {R"({"x": 0, "y": 0, "width": 800, "height": 16385})"},
                {std::string("{\"x\": 0, \"y\": 0, \"width\": 800, \"height\": 600}\0{", 47)}};
     for (const auto& c : bad) {
         Write(c.text);
@@ -51,6 +53,25 @@ TEST_F(WindowState, RoundTripsAndRefusesBadFiles) {
         EXPECT_FALSE(tidefang::LoadWindowPlacement(dir)) << c.text;
         EXPECT_EQ(log.Count(tf::LogLevel::Warning, "window.json"), 1) << c.text;
     }
+}
+
+TEST_F(WindowState, TheLargestWindowThereIsLoads) {
+    Write(R"({"x": 0, "y": 0, "width": 16384, "height": 16384})");
+    const auto p = tidefang::LoadWindowPlacement(dir);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->width, 16384);
+}
+
+TEST_F(WindowState, SaveThroughALinkKeepsTheLink) {
+    fs::create_directories(dir / "elsewhere");
+    fs::create_symlink(dir / "elsewhere" / "window.json", dir / "window.json");
+    ASSERT_TRUE(tidefang::SaveWindowPlacement(dir, {5, 6, 800, 600, false}));
+    EXPECT_TRUE(fs::is_symlink(dir / "window.json"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "elsewhere" / "window.json"));
+    const auto p = tidefang::LoadWindowPlacement(dir);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->x, 5);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no temporary file left";
 }
 
 TEST_F(WindowState, SaveLeavesTheOldFileWhenItCannotWrite) {

@@ -1,10 +1,13 @@
-// The main menu: its music across visits, the buttons' outside calls, the settings switches and
-// the back key's quit question.
+// The main menu: its music across visits, the buttons' outside calls (and the toast when nothing
+// can open an address), the settings switches, the back key's quit question, and the keys that
+// the open panels keep from the menu under them.
 
 #include "audio/AudioManager.h"
 #include "monetization/MonetizationConstants.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Text.h"
 #include "frontend/screens/ScreensFixture.h"
 
@@ -108,6 +111,105 @@ TEST_F(MainMenu, SettingsSwitchTheMusicAndEffectsAndStoreThem) {
     Open("MainMenu");
     Frames(2);
     EXPECT_FALSE(Music().IsPlaying());
+}
+
+
+TEST_F(MainMenu, EnterAndPadAPressPlayOnlyWhileNoPanelCoversIt) {
+    Open("MainMenu");
+    Frames(1);
+    const auto key = [&](tf::Key k) {
+        tf::Input::QueueKey(k, true);
+        Frames(1);
+        tf::Input::QueueKey(k, false);
+        Frames(2);
+    };
+    Press("settings");
+    ASSERT_TRUE(Active("settingsPanel"));
+    key(tf::Key::Enter);
+    key(tf::Key::PadA);
+    EXPECT_EQ(Scene(), "MainMenu") << "the settings panel's shade keeps Play from the keys";
+    Back();
+    Back();
+    ASSERT_TRUE(Active("quitPanel"));
+    key(tf::Key::Enter);
+    key(tf::Key::PadA);
+    EXPECT_EQ(Scene(), "MainMenu") << "and so does the quit question's";
+    EXPECT_TRUE(Active("quitPanel"));
+    Back();
+    key(tf::Key::Enter);
+    EXPECT_EQ(Scene(), "ModeSelection") << "no panel: Enter plays";
+}
+
+TEST_F(MainMenu, WithNothingToOpenAnAddressAToastShowsIt) {
+    const std::string policy = MonetizationConstants::PrivacyPolicyLink(), store = MonetizationConstants::RateUsLink();
+    const struct {
+        const char* opener;  ///< the "application.urlOpener" setting, as JSON
+        bool opens;
+    } cases[] = {
+        {R"("/nonexistent/tidefang-opener")", false},  // not installed
+        {R"("false")", false},                          // installed, finds no browser
+        {R"("true")", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener);
+        Restart();
+        tf::Application::SetHeadless(false);  // headless runs never start an opener
+        tf::Settings::Override("application", "urlOpener", c.opener);
+        Open("MainMenu");
+        Frames(1);
+        Press("rateUs");
+        Press("privacy");
+        std::vector<std::string> toasts;
+        for (const auto& t : desktop->ActiveToasts()) toasts.push_back(t.text + (t.isLong ? " (long)" : ""));
+        if (c.opens)
+            EXPECT_TRUE(toasts.empty());
+        else
+            EXPECT_EQ(toasts, (std::vector<std::string>{"Open in a browser: " + store + " (long)",
+                                                        "Open in a browser: " + policy + " (long)"}));
+
+        // The consent panel's "Read the privacy policy" alike.
+        Restart();
+        tf::Application::SetHeadless(false);
+        tf::Settings::Override("application", "urlOpener", c.opener);
+        Open("Splash");
+        Frames(1);
+        ASSERT_TRUE(Active("consentPanel"));
+        Press("consentWebsite");
+        EXPECT_EQ(desktop->ActiveToasts().size(), c.opens ? 0u : 1u);
+        EXPECT_TRUE(Active("consentPanel")) << "the panel stays";
+    }
+}
+
+
+TEST_F(MainMenu, UnderAFullScreenAdTheBackKeyAndEnterAreTheAdsAlone) {
+    Open("MainMenu");
+    Frames(1);
+    tf::AdOverlay overlay;  // what a run with a picture draws the shown ads with
+    auto ad = primary->CreateRewarded("r");
+    ad->Load(tf::AdRequest::Builder().Build());
+    FramesUntil([&] { return ad->IsLoaded(); });
+    ad->Show();
+    FramesUntil([&] { return primary->Shown().has_value(); });
+    const auto key = [&](tf::Key k) {
+        tf::Input::QueueKey(k, true);
+        Frames(1);
+        tf::Input::QueueKey(k, false);
+        Frames(2);
+    };
+    key(tf::Key::PadB);
+    Back();
+    EXPECT_FALSE(Active("quitPanel")) << "B and the back key went to the ad, not to the menu";
+    key(tf::Key::Enter);
+    EXPECT_EQ(Scene(), "MainMenu") << "Enter did not press Play behind the ad";
+    ASSERT_TRUE(primary->Shown()) << "nor did any key skip the reward";
+
+    FramesUntil([&] { return tf::AdOverlay::FullScreenButtons(tf::Screen::Width(), tf::Screen::Height()).close.width > 0; });
+    Back();
+    FramesUntil([&] { return !primary->Shown().has_value(); }, 10);
+    EXPECT_FALSE(primary->Shown()) << "earned: the back key pressed the ad's close button";
+    EXPECT_FALSE(Active("quitPanel")) << "and only that";
+    Back();
+    EXPECT_TRUE(Active("quitPanel")) << "with the ad gone the key is the menu's again";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The mode and level screens: what the record locks, what a press selects and marks, and where
 // Next, Back and the back key lead.
 
+#include "foundation/DataEncryption.h"
 #include "foundation/GameData.h"
 #include "frontend/LevelSelectionHandler.h"
 #include "frontend/ModeSelectionHandler.h"
@@ -81,6 +82,49 @@ TEST_F(Selection, EachButtonSelectsItsOwnEntryOfTheChosenMode) {
     Frames(1);
     EXPECT_EQ(Scene(), "Loading");
     EXPECT_EQ(tf::Prefs::GetString("GameData_DATA_KEY"), stored) << "choices stay in memory";
+}
+
+// A stored record may hold values outside the ranges: the screens bound them, the record stays.
+TEST_F(Selection, StoredValuesOutsideTheRangesAreBoundedByTheScreens) {
+    const struct {
+        std::string json;
+        const char* modes;   // the mode screen as it opens
+        const char* levels;  // the level screen after Next without a choice
+        const char* logged;
+    } cases[] = {
+        {R"({"GameplayModes":[{"LevelsUnlocked":4},{},{}]})", "o--", "ooooo", "5 Levels are Unlocked!"},
+        {R"({"GameplayModes":[{"LevelsUnlocked":5},{},{}]})", "o--", "ooooo", "5 Levels are Unlocked!"},
+        {R"({"GameplayModes":[{"LevelsUnlocked":-1},{},{}]})", "o--", "o----", "1 Levels are Unlocked!"},
+        {R"({"GameplayModes":[{"LevelsUnlocked":2},{},{},{"IsUnlocked":true}]})", "o--", "ooo--", "3 Levels are Unlocked!"},
+        {R"({"GameplayModes":[{"LevelsUnlocked":1},{"IsUnlocked":true}]})", "oo-", "oo---", "2 Levels are Unlocked!"},
+        {R"({"SelectedMode":5,"GameplayModes":[{"LevelsUnlocked":3},{},{}]})", "o--", "-----", "Mode 5 is not in the progress record"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        Restart();
+        tf::Prefs::SetString("GameData_DATA_KEY", DataManagementX::DataEncryption::AESEncryption(c.json));
+        Open("ModeSelection");
+        Frames(1);
+        EXPECT_EQ(Entries(*this, "mode", 3), c.modes);
+        Press("mode2");  // locked in every case
+        tf::LogCapture log;
+        Press("next");
+        Frames(1);
+        ASSERT_EQ(Scene(), "LevelSelection");
+        EXPECT_EQ(log.Count(c.logged), 1);
+        EXPECT_EQ(Entries(*this, "level", 5), c.levels);
+        for (int level = 0; level < 5; ++level) Press(Id("level", level));
+        const GameData expected = GameData::FromJson(c.json);
+        const GameData& now = Progress::Instance();
+        ASSERT_EQ(now.GameplayModes.size(), expected.GameplayModes.size());
+        for (size_t m = 0; m < now.GameplayModes.size(); ++m)
+            EXPECT_EQ(now.GameplayModes[m].LevelsUnlocked, expected.GameplayModes[m].LevelsUnlocked) << "mode " << m;
+        if (now.HasCurrentMode()) {
+            // The last usable button holds the selection.
+            EXPECT_EQ(now.CurrentMode().SelectedLevel, static_cast<int>(std::string(c.levels).rfind('o')));
+        }
+        EXPECT_FALSE(tf::Prefs::HasKey("GameData_DATA_KEY_UNREADABLE"));
+    }
 }
 
 TEST_F(Selection, BackTheBackKeyAndTheGamepadGoOneScreenTowardTheMenuEnterGoesOn) {

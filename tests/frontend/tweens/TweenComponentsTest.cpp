@@ -1,6 +1,7 @@
 // The tween components on UI elements: the default single pass with its events, endless loops
-// and the snap back on disable, re-enabling after completion, a target shared by two
-// components, the image colour tween, world rotation and the capture/apply operations.
+// and the snap back on disable (every transform channel, local and world), re-enabling after
+// completion, a target shared by two components, the image colour tween, world rotation and the
+// capture/apply operations.
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,48 @@ TEST_F(TweenComponents, EndlessLoopsRunUntilDisabledThenSnapBack) {
     EXPECT_FALSE(tf::Tweens::IsTweening(*Obj("panel").GetComponent<tf::UiTransform>()));
     Frames(5);
     EXPECT_EQ(X(), 0);
+}
+
+// Every channel of the transform tween: disabled mid-tween, the element is back at its start
+// value and stays there. A world-space case sits under a moved and turned parent.
+TEST_F(TweenComponents, EachTransformChannelSnapsBackWhenDisabledMidTween) {
+    const struct {
+        const char* component;
+        Vec3 (*read)(const tf::Transform&);
+        Vec3 start;
+    } cases[] = {
+        {R"({"type": "TweenPosition", "StartPos": [1, 2, 3], "EndPos": [11, 2, 3], "duration": 1})",
+         [](const tf::Transform& t) { return t.LocalPosition(); }, {1, 2, 3}},
+        {R"({"type": "TweenPosition", "Local": false, "StartPos": [1, 2, 3], "EndPos": [11, 2, 3], "duration": 1})",
+         [](const tf::Transform& t) { return t.Position(); }, {1, 2, 3}},
+        {R"({"type": "TweenRotation", "StartValue": [0, 0, 10], "EndValue": [0, 0, 90], "duration": 1})",
+         [](const tf::Transform& t) { return t.LocalEulerAngles(); }, {0, 0, 10}},
+        {R"({"type": "TweenRotation", "Local": false, "StartValue": [0, 0, 10], "EndValue": [0, 0, 90], "duration": 1})",
+         [](const tf::Transform& t) { return t.EulerAngles(); }, {0, 0, 10}},
+        {R"({"type": "TweenScale", "StartValue": [1, 1, 1], "EndValue": [2, 3, 4], "duration": 1})",
+         [](const tf::Transform& t) { return t.LocalScale(); }, {1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.component);
+        TearDown();  // a fresh scene per case
+        SetUp();
+        Panel(std::string(", ") + c.component);
+        Obj("canvas").GetTransform().SetLocalPosition({50, 20, 0});
+        Obj("canvas").GetTransform().SetLocalEulerAngles({0, 0, 30});
+        tf::Component* tween = nullptr;
+        for (const auto& component : Obj("panel").Components())
+            if (component->TypeName().starts_with("Tween")) tween = component.get();
+        ASSERT_NE(tween, nullptr);
+        tween->SetEnabled(false);
+        tween->SetEnabled(true);  // starts again now that the parent is placed
+        Frames(20);
+        ASSERT_GT(glm::distance(c.read(PanelT()), c.start), 0.5f) << "under way";
+        tween->SetEnabled(false);
+        EXPECT_LT(glm::distance(c.read(PanelT()), c.start), 1e-3f) << "back at the start";
+        EXPECT_FALSE(tf::Tweens::IsTweening(*Obj("panel").GetComponent<tf::UiTransform>()));
+        Frames(5);
+        EXPECT_LT(glm::distance(c.read(PanelT()), c.start), 1e-3f) << "and stays there";
+    }
 }
 
 TEST_F(TweenComponents, DeactivatingTheElementStopsItsTween) {

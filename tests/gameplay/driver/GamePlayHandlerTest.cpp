@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/DataEncryption.h"
 #include "gameplay/Level1Handler.h"
 #include "gameplay/Level2Handler.h"
 #include "gameplay/Level3Handler.h"
@@ -134,6 +135,36 @@ TEST_F(Driver, ALevelThatCannotBeOpenedLeavesTheSceneIdleWithTwoErrorLines) {
         EXPECT_FALSE(Active("playerCam")) << c.what;
         EXPECT_FALSE(Active("cut")) << c.what;
         EXPECT_TRUE(ProbeLevel::Calls.empty()) << c.what;
+    }
+}
+
+// A stored record that decodes keeps the player's progress even when it selects a level no scene
+// has: the driver's guarded block reports it, nothing is set aside.
+TEST_F(Driver, AStoredRecordSelectingNoLevelLoadsAndLeavesTheSceneIdle) {
+    const struct {
+        std::string json;
+        const char* reason;
+    } cases[] = {
+        {R"({"SelectedMode":0,"GameplayModes":[{"SelectedLevel":5,"LevelsUnlocked":3,"IsUnlocked":true},{},{}]})", "level index 5"},
+        {R"({"SelectedMode":0,"GameplayModes":[{"SelectedLevel":-1,"LevelsUnlocked":3,"IsUnlocked":true},{},{}]})", "level index -1"},
+        {R"({"SelectedMode":5,"GameplayModes":[{"LevelsUnlocked":3},{},{}]})", "mode index 5"},
+        {R"({"SelectedMode":2,"GameplayModes":[{"LevelsUnlocked":3},{}]})", "names no game mode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        tf::Prefs::SetString("GameData_DATA_KEY", DataManagementX::DataEncryption::AESEncryption(c.json));
+        GameData::Unload();
+        ProbeLevel::Calls.clear();
+        tf::LogCapture log;
+        Write("GamePlay.json", SceneText());
+        runtime->LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", 1);
+        Frames(2);
+        EXPECT_EQ(log.Count(tf::LogLevel::Error, "There's Something Wrong With The GamePlayHandler!!!"), 1);
+        EXPECT_EQ(log.Count(tf::LogLevel::Error, c.reason), 1);
+        EXPECT_FALSE(Active("shark"));
+        EXPECT_TRUE(ProbeLevel::Calls.empty());
+        EXPECT_EQ(GameData::Instance(), GameData::FromJson(c.json)) << "the progress stays";
+        EXPECT_FALSE(tf::Prefs::HasKey("GameData_DATA_KEY_UNREADABLE"));
     }
 }
 

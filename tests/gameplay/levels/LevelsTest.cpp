@@ -116,11 +116,9 @@ protected:
     void Start(int level, const std::string& inputScript) {
         SelectLevel(dir, level);
         tf::Prefs::Open(dir.Path());
-        tf::RuntimeOptions options;
-        options.fixedFrameDuration = 1.0f / 60.0f;
-        runtime = std::make_unique<tf::Runtime>(options);
-        runtime->AddSubsystem(tf::InputScript::Parse(inputScript, "levels input"));
-        tidefang::AddHeadlessSubsystems(*runtime);
+        std::vector<std::unique_ptr<tf::Subsystem>> input;
+        input.push_back(tf::InputScript::Parse(inputScript, "levels input"));
+        runtime = tidefang::MakeHeadlessRuntime(1.0f / 60.0f, std::move(input));
         runtime->LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", tf::Scenes::IndexOf("GamePlay"));
     }
     void Stop() {

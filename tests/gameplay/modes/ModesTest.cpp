@@ -35,6 +35,8 @@
 #include "platform/render/RenderSettings.h"
 #include "player/CameraSurfaceDetection.h"
 #include "player/EnvironmentHandler.h"
+#include "player/ThirdPersonOrbitCamBasic.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace tftest {
 namespace {
@@ -64,12 +66,10 @@ protected:
         std::string error;
         ASSERT_TRUE(tidefang::StoreSelection(dir.Path(), mode, level, error)) << error;
         tf::Prefs::Open(dir.Path());
-        tf::RuntimeOptions options;
-        options.fixedFrameDuration = 0.02f;
-        runtime = std::make_unique<tf::Runtime>(options);
         const json skip = {{"events", level > 0 ? json{{{"frame", 20}, {"press", "skipButton"}}} : json::array()}};
-        runtime->AddSubsystem(tf::InputScript::Parse(skip.dump(), "modes input"));
-        tidefang::AddHeadlessSubsystems(*runtime);
+        std::vector<std::unique_ptr<tf::Subsystem>> input;
+        input.push_back(tf::InputScript::Parse(skip.dump(), "modes input"));
+        runtime = tidefang::MakeHeadlessRuntime(0.02f, std::move(input));
         runtime->LoadSceneNow(scene, scene.stem().string(), -1);
     }
     void Stop() {
@@ -186,6 +186,80 @@ TEST_F(ModeLevel, EveryLevelOpensWithItsTargetsAndTheModesLooksOnBothSidesOfTheS
         for (const auto& w : warnings) EXPECT_EQ(w.find("timeline"), std::string::npos) << w;
         errors.clear();
         warnings.clear();
+    }
+}
+
+// Whether the segment a-b passes through a triangle of the object's mesh (world space).
+bool ThroughMesh(const tf::SceneObject& o, tf::Vec3 a, tf::Vec3 b) {
+    const auto* renderer = o.GetComponent<tf::MeshRenderer>();
+    if (!renderer || !renderer->mesh) return false;
+    const auto& v = renderer->mesh->vertices;
+    const tf::Transform& t = o.GetTransform();
+    const tf::Vec3 d = b - a;
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        const tf::Vec3 p0 = t.TransformPoint(v[i].position), e1 = t.TransformPoint(v[i + 1].position) - p0,
+                       e2 = t.TransformPoint(v[i + 2].position) - p0;
+        const tf::Vec3 h = glm::cross(d, e2);
+        const float det = glm::dot(e1, h);
+        if (std::abs(det) < 1e-9f) continue;
+        const tf::Vec3 s = a - p0;
+        const float u = glm::dot(s, h) / det;
+        const tf::Vec3 q = glm::cross(s, e1);
+        const float w = glm::dot(d, q) / det, along = glm::dot(e2, q) / det;
+        if (u >= 0 && w >= 0 && u + w <= 1 && along >= 0 && along <= 1) return true;
+    }
+    return false;
+}
+
+// World bounds of an object's mesh.
+std::pair<tf::Vec3, tf::Vec3> MeshBounds(const tf::SceneObject& o) {
+    tf::Vec3 lo(1e30f), hi(-1e30f);
+    for (const tf::MeshVertex& v : o.GetComponent<tf::MeshRenderer>()->mesh->vertices) {
+        const tf::Vec3 p = o.GetTransform().TransformPoint(v.position);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo, hi};
+}
+
+// The shark held just beyond a buoy or a rock, on the side toward the arena's middle, with the
+// camera looking over the prop at it: the camera comes in front of the prop instead of showing its
+// inside.
+TEST_F(ModeLevel, TheCameraSeesTheSharkPastEveryBuoyAndRock) {
+    const std::vector<std::string> props = {"Buoy", "Rock", "RockTall", "RockFlat"};
+    for (const int mode : {1, 2}) {
+        Start(mode, 1);
+        Frames(300);
+        std::vector<const tf::SceneObject*> found;
+        for (const tf::SceneObject* o : runtime->AllObjects())
+            if (std::find(props.begin(), props.end(), o->Name()) != props.end() && o->ActiveInHierarchy() &&
+                o->GetComponent<tf::MeshRenderer>())
+                found.push_back(o);
+        EXPECT_GT(found.size(), 4u) << "mode " << mode;
+        auto& cam = *Find("playerCam")->GetComponent<ThirdPersonOrbitCamBasic>();
+        tf::Transform& shark = Find("shark")->GetTransform();
+        for (const tf::SceneObject* prop : found) {
+            SCOPED_TRACE(prop->Id());
+            const auto [lo, hi] = MeshBounds(*prop);
+            const tf::Vec3 centre = (lo + hi) * 0.5f;
+            tf::Vec3 inward(-centre.x, 0, -centre.z);
+            inward = glm::length(inward) > 1 ? glm::normalize(inward) : tf::Vec3(0, 0, 1);
+            const float reach = 0.5f * std::max(hi.x - lo.x, hi.z - lo.z) + 2.5f;
+            const float y = prop->Name() == "Buoy" ? prop->GetTransform().Position().y - 0.3f
+                                                   : 0.5f * (std::max(lo.y, -14.0f) + std::min(hi.y, -1.5f));
+            const tf::Vec3 at = tf::Vec3(centre.x, y, centre.z) + inward * reach;
+            for (int i = 0; i < 60; ++i) {
+                shark.SetPosition(at);
+                tf::Physics::SyncTransforms();
+                cam.angleH = glm::degrees(std::atan2(inward.x, inward.z));
+                cam.angleV = 0;
+                Frames(1);
+            }
+            const tf::Vec3 eye = Find("playerCam")->GetTransform().Position();
+            EXPECT_FALSE(ThroughMesh(*prop, eye, shark.Position())) << "the prop hides the shark";
+            EXPECT_FALSE(ThroughMesh(*prop, eye, shark.Position() + cam.pivotOffset)) << "the prop hides the pivot";
+        }
+        Stop();
     }
 }
 

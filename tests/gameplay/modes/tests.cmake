@@ -1,3 +1,3 @@
 tidefang_test(NAME gameplay_modes
-  SOURCES gameplay/modes/ModesTest.cpp
+  SOURCES gameplay/modes/ModesTest.cpp gameplay/modes/OverlapTest.cpp
   LINK tidefang_app)

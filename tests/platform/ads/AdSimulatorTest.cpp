@@ -29,7 +29,8 @@ void Advance(Sim& sim, float seconds) {
 TEST(AdSimConfig, ReadsBehavioursWithDefaults) {
     const auto config = tf::ParseAdSimConfig(R"({
         "primary": {"units": {"u1": {"fill": false}}, "default": {"latency": 2, "duration": 7}, "initLatency": 0},
-        "secondary": {"placements": {"Rewarded": {"sequence": ["nofill", "fill"], "show": {"after": 1.5, "then": "finish"}}}}
+        "secondary": {"placements": {"Rewarded": {"sequence": ["nofill", "fill"], "show": {"after": 1.5, "then": "finish"}},
+                                     "Bonus": {"format": "rewarded"}}}
     })", "ads.json");
     EXPECT_EQ(config.primary.initLatency, 0);
     const auto& u1 = config.primary.For("u1");
@@ -41,6 +42,8 @@ TEST(AdSimConfig, ReadsBehavioursWithDefaults) {
     EXPECT_EQ(rewarded.sequence, (std::vector<bool>{false, true}));
     EXPECT_EQ(rewarded.then, AdScriptAction::Finish);
     EXPECT_EQ(rewarded.after, 1.5f);
+    EXPECT_FALSE(rewarded.format) << "left to the placement's id";
+    EXPECT_EQ(config.secondary.For("Bonus").format, tf::AdFormat::Rewarded);
 }
 
 TEST(AdSimConfig, BadInputNamesFileAndPath) {
@@ -58,6 +61,8 @@ TEST(AdSimConfig, BadInputNamesFileAndPath) {
         {R"({"secondary": {"default": {"show": {"after": 1}}}})", "secondary.default.show"},
         {R"({"secondary": {"default": {"show": {"then": "explode"}}}})", "secondary.default.show.then"},
         {R"({"primary": {"initLatency": "soon"}})", "primary.initLatency"},
+        {R"({"secondary": {"placements": {"p": {"format": "video"}}}})", "secondary.placements.p.format"},
+        {R"({"primary": {"default": {"format": "rewarded"}}})", "primary.default.format"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

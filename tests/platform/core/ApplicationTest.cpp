@@ -65,7 +65,7 @@ TEST(Application, IdentityAndFrameRateComeFromSettings) {
 }  // namespace tftest
 
 // A build tree keeps `assets` beside or above the executable; an installed game keeps them in
-// PREFIX/share/tidefang/assets beside PREFIX/bin.
+// PREFIX/share/tidefang/assets beside PREFIX/games (PREFIX/bin for an older install).
 TEST(Settings, TheAssetsAreFoundFromTheExecutable) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("tidefang-assets-" + std::to_string(::getpid()));
@@ -76,6 +76,7 @@ TEST(Settings, TheAssetsAreFoundFromTheExecutable) {
     make(root / "prefix" / "share" / "tidefang" / "assets");
     make(root / "build" / "assets");
     fs::create_directories(root / "elsewhere" / "bin");
+    EXPECT_EQ(tf::Settings::FindAssetsFrom(root / "prefix" / "games" / "tidefang"), root / "prefix" / "share" / "tidefang" / "assets");
     EXPECT_EQ(tf::Settings::FindAssetsFrom(root / "prefix" / "bin" / "tidefang"), root / "prefix" / "share" / "tidefang" / "assets");
     EXPECT_EQ(tf::Settings::FindAssetsFrom(root / "build" / "src" / "app" / "tidefang"), root / "build" / "assets");
     EXPECT_EQ(tf::Settings::FindAssetsFrom(root / "elsewhere" / "bin" / "tidefang"), fs::path());

@@ -63,6 +63,41 @@ TEST_F(HudMarkerTest, PlacesTheMarkerOverItsTargetOrOnTheEdgeTowardIt) {
     EXPECT_LT(p.arrowAngle, 90);
 }
 
+// The HUD keeps a band at the bottom (controls, banner) and one at the top (objective) for
+// itself: markers clamp to the edge of what is left, and a target seen under the controls shows
+// on the safe area's edge above it.
+TEST_F(HudMarkerTest, MarkersStayInsideTheSafeArea) {
+    tf::HudMarkers::SetSafeArea({0, 150, 800, 350});  // y from 150 to 500
+    const struct {
+        const char* name;
+        tf::Vec3 target;
+        bool onScreen;
+        tf::Vec2 position;
+    } cases[] = {
+        {"ahead", {0, 0, 10}, true, {400, 300}},
+        {"ahead, low under the controls", {3, -3.2f, 10}, true, {-1, 170}},
+        {"far right", {100, 0, 10}, false, {780, 300}},
+        {"high above", {0, 100, 10}, false, {400, 480}},
+        {"straight behind", {0, 0, -10}, false, {400, 170}},
+        {"far down and left", {-100, -100, 10}, false, {-1, 170}},
+    };
+    for (const auto& c : cases) {
+        const tf::MarkerPlacement p = At(c.target);
+        EXPECT_EQ(p.onScreen, c.onScreen) << c.name;
+        if (c.position.x >= 0) {
+            EXPECT_NEAR(p.position.x, c.position.x, 0.5) << c.name;
+        }
+        EXPECT_NEAR(p.position.y, c.position.y, 0.5) << c.name;
+        EXPECT_GE(p.position.x, 20 - 1e-3) << c.name;
+        EXPECT_LE(p.position.x, 780 + 1e-3) << c.name;
+    }
+    // An area narrower than twice the margin pins the marker to its middle rather than flipping.
+    tf::HudMarkers::SetSafeArea({300, 200, 30, 30});
+    const tf::MarkerPlacement p = At({100, 0, 10});
+    EXPECT_NEAR(p.position.x, 315, 0.5);
+    EXPECT_NEAR(p.position.y, 215, 0.5);
+}
+
 TEST_F(HudMarkerTest, ThePackageSwitchHidesEveryMarker) {
     target->GetTransform().SetPosition({0, 0, 10});
     tf::UiDrawList list;

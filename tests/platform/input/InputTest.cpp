@@ -1,7 +1,12 @@
-// Keys, mouse motion and focus as the frame's input sees them, and input scripts that inject them.
+// Touches, keys, mouse motion and focus as the frame's input sees them, and input scripts that inject them.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "support/RuntimeFixture.h"
@@ -65,6 +70,56 @@ TEST(Keys, EscapeIsTheBackKeyAndLosingFocusLetsGoOfEveryKey) {
     EXPECT_EQ(Input::MouseDelta(), tf::Vec2(4, 3)) << "a frame's motion adds up";
     Input::BeginFrame();
     EXPECT_EQ(Input::MouseDelta(), tf::Vec2(0));
+}
+
+// The fingers a frame lists, as "id phase" in list order.
+std::string Fingers() {
+    static const char* const kPhase[] = {"began", "moved", "still", "ended", "canceled"};
+    std::string s;
+    for (const tf::Touch& t : Input::Touches())
+        s += (s.empty() ? "" : " ") + std::to_string(t.fingerId) + " " + kPhase[static_cast<int>(t.phase)];
+    return s;
+}
+
+TEST(Touches, FingersBeyondTheBoundAreIgnoredWithOneWarningAStretch) {
+    static_assert(Input::MaximumTouches == 10);
+    Input::Reset();
+    tf::LogCapture log;
+    const auto downs = [](int first, int last) {
+        for (int id = first; id <= last; ++id) Input::QueueTouchDown(id, {float(id), 0});
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> events;
+        int count;
+        const char* listed;  // the last fingers in the list
+        int warnings;        // so far
+    };
+    const std::vector<Step> steps = {
+        {"twelve land: the first ten are listed", [&] { downs(0, 11); }, 10, "8 began 9 began", 1},
+        {"the ignored ones move and lift unseen; one listed finger lifts",
+         [] {
+             Input::QueueTouchMove(10, {5, 5});
+             Input::QueueTouchUp(11);
+             Input::QueueTouchUp(0);
+         },
+         10, "8 still 9 still", 1},
+        {"a place is free again: the next finger is listed, the one after is refused anew", [&] { downs(20, 21); }, 10,
+         "9 still 20 began", 2},
+        {"a storm of fingers in one frame lists none", [&] { downs(100, 20099); }, 10, "9 still 20 still", 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.events();
+        Input::BeginFrame();
+        EXPECT_EQ(Input::TouchCount(), step.count);
+        const std::string fingers = Fingers();
+        EXPECT_EQ(fingers.substr(fingers.size() - std::min(fingers.size(), std::string(step.listed).size())), step.listed)
+            << fingers;
+        EXPECT_EQ(log.Count(tf::LogLevel::Warning, "input: 10 fingers are down; finger"), step.warnings);
+        EXPECT_EQ(Input::FindTouch(10), nullptr);
+    }
+    Input::Reset();
 }
 
 class ScriptedKeys : public RuntimeFixture {};

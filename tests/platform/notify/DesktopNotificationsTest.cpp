@@ -184,7 +184,9 @@ TEST(DesktopSchedule, BadEntriesAreReportedAndKeptAndTheGoodOnesWork) {
 TEST(DesktopSchedule, AnUnreadableFileIsReportedAndLeftAsItIs) {
     const std::string files[] = {"{\"reminders\": [", "[]", R"({"reminders": {}})", R"({"version": 2, "reminders": []})",
                                  R"({"nextId": -1, "reminders": []})", R"({"reminders": [], "extra": 1})",
-                                 R"({"nextId": 1e400, "reminders": []})", std::string("{\"reminders\": []}\0{", 19)};
+                                 R"({"nextId": 1e400, "reminders": []})", std::string("{\"reminders\": []}\0{", 19),
+                                 // nested far past any real schedule, inside one entry
+                                 R"({"reminders": [{"id": 1, "data": )" + std::string(200000, '[') + std::string(200000, ']') + "}]}"};
     for (const std::string& text : files) {
         SCOPED_TRACE(text);
         TempDir dir;
@@ -197,6 +199,61 @@ TEST(DesktopSchedule, AnUnreadableFileIsReportedAndLeftAsItIs) {
         EXPECT_THROW(s.Send(Reminder("x", 1h)), tf::NotificationError);
         EXPECT_EQ(log.Count(tf::LogLevel::Error, "notify: " + file.string()), 2);
         EXPECT_EQ(ReadFile(file), text);
+    }
+}
+
+TEST(DesktopSchedule, AnEndlessFileIsReadOnlyUpToASchedulesSize) {
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/zero", dir.Path() / DesktopNotifications::FileName);
+    DesktopNotifications s(dir.Path());
+    try {
+        s.Pending();
+        ADD_FAILURE() << "read /dev/zero as a schedule";
+    } catch (const tf::NotificationError& e) {
+        EXPECT_NE(std::string(e.what()).find("is larger than 4 MiB"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / DesktopNotifications::FileName));
+}
+
+// The last id there is does not end the schedule: the next reminder takes the lowest free id,
+// and the file stays readable.
+TEST(DesktopSchedule, IdsNeverOverflow) {
+    TempDir dir;
+    const auto file = dir.Path() / DesktopNotifications::FileName;
+    WriteFile(file, R"({"version": 1, "nextId": 2147483647, "reminders": [
+        {"id": 2147483647, "due": "2026-12-26T00:00:00Z", "title": "last", "text": ""},
+        {"id": 1, "due": "2026-12-26T00:00:00Z", "title": "first", "text": ""},
+        {"id": 3, "due": "2026-12-26T00:00:00Z", "title": 3, "text": "unreadable, but its id is taken"}]})");
+    DesktopNotifications s(dir.Path(), [] { return kStart; });
+    EXPECT_EQ(s.Send(Reminder("a", 1h)), 2);
+    EXPECT_EQ(s.Send(Reminder("b", 2h)), 4);
+    const std::string written = ReadFile(file);
+    EXPECT_NE(written.find("\"nextId\": 5"), std::string::npos) << written;
+
+    DesktopNotifications reader(dir.Path(), [] { return kStart; });
+    const auto listing = reader.Pending();
+    EXPECT_EQ(Titles(listing), (std::vector<std::string>{"a", "b", "first", "last"}));
+    EXPECT_EQ(listing.problems.size(), 1u);
+
+    // A start withdraws what was pending and schedules anew, from where the ids stood.
+    reader.Initialize(true);
+    EXPECT_EQ(reader.Send(Reminder("c", 1h)), 5);
+}
+
+TEST(DesktopSchedule, ALookNeedsNoWriteAccess) {
+    TempDir dir;
+    {
+        DesktopNotifications s(dir.Path(), [] { return kStart; });
+        s.Send(Reminder("pending", 1h));
+    }
+    std::filesystem::remove(dir.Path() / DesktopNotifications::LockName);
+    DesktopNotifications s(dir.Path(), [] { return kStart; });
+    EXPECT_EQ(Titles(s.Pending()), (std::vector<std::string>{"pending"}));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / DesktopNotifications::LockName)) << "no lock taken to read";
+    if (::geteuid() != 0) {  // the superuser writes anywhere, so only others can see a read-only folder refuse
+        std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_EQ(Titles(s.Pending()), (std::vector<std::string>{"pending"}));
+        std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
     }
 }
 

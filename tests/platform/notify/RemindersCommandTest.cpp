@@ -85,6 +85,15 @@ TEST_F(RemindersCommandTest, BadScheduleAndBadUsage) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("not valid JSON"), std::string::npos) << r.err;
 
+    // Nesting deep enough to exhaust the stack of a recursive parser is refused like any bad file.
+    const std::string deep = R"({"reminders": [{"id": 1, "data": )" + std::string(200000, '[') + std::string(200000, ']') + "}]}";
+    tftest::WriteFile(dir.Path() / DesktopNotifications::FileName, deep);
+    for (const char* verb : {"list", "deliver"}) {
+        r = Run({verb, "--data-dir", Dir()});
+        EXPECT_EQ(r.code, 1) << verb;
+        EXPECT_NE(r.err.find("deeper than"), std::string::npos) << r.err;
+    }
+
     for (const auto& args : std::vector<std::vector<std::string>>{{}, {"send"}, {"list", "extra"}, {"list", "--data-dir"}, {"list", "--force"}}) {
         r = Run(args);
         EXPECT_EQ(r.code, 2) << r.out;

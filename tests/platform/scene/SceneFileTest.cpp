@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/core/Runtime.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/scene/Dump.h"
 #include "platform/scene/Registry.h"
 #include "support/RuntimeFixture.h"
@@ -192,6 +195,21 @@ TEST_F(SceneFiles, BadFilesAreRefusedAndNothingLoads) {
         EXPECT_EQ(runtime->AllObjects().size(), 1u);
         EXPECT_NE(runtime->FindById("keep"), nullptr);
     }
+}
+
+TEST_F(SceneFiles, AnEndlessFileIsReadOnlyUpToASceneFilesSize) {
+    const std::filesystem::path link = std::filesystem::temp_directory_path() / ("tf_zero_scene_" + std::to_string(::getpid()) + ".json");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink("/dev/zero", link);
+    for (const std::filesystem::path& file : {std::filesystem::path("/dev/zero"), link}) {
+        try {
+            tf::ReadSceneFile(file);
+            ADD_FAILURE() << "read " << file;
+        } catch (const tf::SceneError& e) {
+            EXPECT_EQ(std::string(e.what()), file.string() + ": is larger than 16 MiB, the most it may be");
+        }
+    }
+    std::filesystem::remove(link);
 }
 
 TEST_F(SceneFiles, PrefabInstancesTakeOverridesAndScopedIds) {

@@ -96,6 +96,19 @@ TEST_F(PointerRouting, TwoFingersOnTwoElements) {
     EXPECT_EQ(Get<PointerProbe>("left").events, (Events{"down 1", "up 1", "click 1"}));
 }
 
+TEST_F(PointerRouting, FingersBeyondTheInputsBoundNeverReachTheCanvas) {
+    LoadScene(CanvasScene(Box("pad", "canvas", 0, 0, 200, 200, kProbe)));
+    for (int id = 0; id < 12; ++id) tf::Input::QueueTouchDown(id, {100, 100});
+    Frames(1);
+    for (int id = 0; id < 12; ++id) tf::Input::QueueTouchUp(id);
+    Frames(1);
+    Events expected;
+    for (int id = 0; id < tf::Input::MaximumTouches; ++id) expected.push_back("down " + std::to_string(id));
+    for (int id = 0; id < tf::Input::MaximumTouches; ++id)
+        for (const char* e : {"up ", "click "}) expected.push_back(e + std::to_string(id));
+    EXPECT_EQ(Get<PointerProbe>("pad").events, expected);
+}
+
 TEST_F(PointerRouting, ADragThatLeavesItsElementStillEndsThereWithoutAClick) {
     LoadScene(CanvasScene(Box("pad", "canvas", 0, 0, 200, 200, kProbe) + "," + Box("other", "canvas", 400, 0, 200, 200, kProbe)));
     tf::Input::QueueTouchDown(3, {100, 100});
@@ -148,7 +161,7 @@ protected:
 TEST_F(ButtonRouting, ClicksReachListenersAndSceneBindings) {
     auto& play = Get<tf::Button>("play");
     int clicks = 0;
-    play.AddListener([&] { ++clicks; });
+    play.AddListener(play, [&] { ++clicks; });
     Tap(0, {50, 50});
     EXPECT_EQ(clicks, 1);
     Tap(0, {350, 50});  // quit's onClick clicks play
@@ -158,7 +171,7 @@ TEST_F(ButtonRouting, ClicksReachListenersAndSceneBindings) {
 TEST_F(ButtonRouting, NonInteractableButtonsIgnoreClicksAndShowTheDisabledTint) {
     auto& play = Get<tf::Button>("play");
     int clicks = 0;
-    play.AddListener([&] { ++clicks; });
+    play.AddListener(play, [&] { ++clicks; });
     play.SetInteractable(false);
     EXPECT_EQ(Get<tf::Image>("play").Tint(), play.disabledColor);
     Tap(0, {50, 50});
@@ -180,13 +193,13 @@ TEST_F(ButtonRouting, NonInteractableButtonsIgnoreClicksAndShowTheDisabledTint) 
 TEST_F(ButtonRouting, ListenersAreAddedAndRemoved) {
     auto& play = Get<tf::Button>("play");
     std::vector<int> calls;
-    const int first = play.AddListener([&] { calls.push_back(1); });
+    const int first = play.AddListener(play, [&] { calls.push_back(1); });
     int second = 0;
-    second = play.AddListener([&] {
+    second = play.AddListener(play, [&] {
         calls.push_back(2);
         play.RemoveListener(second);  // removes itself mid-click
     });
-    const int third = play.AddListener([&] { calls.push_back(3); });
+    const int third = play.AddListener(play, [&] { calls.push_back(3); });
     EXPECT_NE(first, second);
 
     Tap(0, {50, 50});
@@ -198,6 +211,42 @@ TEST_F(ButtonRouting, ListenersAreAddedAndRemoved) {
     EXPECT_EQ(calls, (std::vector<int>{3}));
     EXPECT_TRUE(play.RemoveListener(third));
     EXPECT_EQ(play.ListenerCount(), 0);
+}
+
+// A listener belongs to its owner: once the owner is destroyed the button skips it and drops it,
+// and the other listeners still run. The listener reads its owner, so running it after the owner
+// was freed is a use after free that ASan reports.
+TEST_F(ButtonRouting, AListenerIsSkippedOnceItsOwnerIsDestroyed) {
+    const struct {
+        const char* name;
+        bool deferred;  // Destroy at the end of a frame, or DestroyNow
+    } cases[] = {{"destroyed now", false}, {"destroyed at the end of a frame", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();  // a fresh scene per case
+        SetUp();
+        auto& play = Get<tf::Button>("play");
+        tf::Button& owner = Get<tf::Button>("quit");
+        std::vector<std::string> calls;
+        play.AddListener(owner, [&calls, &owner] { calls.push_back(owner.interactable ? "owned" : "owned, not interactable"); });
+        play.AddListener(play, [&calls] { calls.push_back("play's own"); });
+        Tap(0, {50, 50});
+        EXPECT_EQ(calls, (std::vector<std::string>{"owned", "play's own"}));
+        EXPECT_EQ(play.ListenerCount(), 2);
+
+        calls.clear();
+        if (c.deferred) {
+            tf::Destroy(&Obj("quit"));
+            Frames(1);
+        } else {
+            tf::DestroyNow(&Obj("quit"));
+        }
+        ASSERT_EQ(runtime->FindById("quit"), nullptr);
+        EXPECT_EQ(play.ListenerCount(), 1);
+        Tap(0, {50, 50});
+        play.Click();
+        EXPECT_EQ(calls, (std::vector<std::string>{"play's own", "play's own"}));
+    }
 }
 
 }  // namespace

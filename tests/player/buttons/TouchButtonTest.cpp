@@ -128,6 +128,30 @@ TEST_F(TouchButtons, BoundKeysHoldTheButtonAsAFingerDoes) {
     EXPECT_EQ(Read(), (Poll{true, true, false}));
 }
 
+TEST_F(TouchButtons, APanelsShadeKeepsTheKeysOffButLetsAHeldKeyGo) {
+    Button().keys = {tf::Key::Space};
+    auto& shade = tf::CreateObject("shade", &Obj("canvas").GetTransform());
+    auto* rect = shade.AddComponent<tf::UiTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    shade.AddComponent<tf::Image>();
+    Frames(1);
+    tf::Input::QueueKey(tf::Key::Space, true);
+    Frames(2);
+    EXPECT_EQ(Read(), (Poll{false, false, false})) << "under the shade the key presses nothing";
+    shade.SetActive(false);
+    Frames(1);
+    EXPECT_EQ(Read(), (Poll{false, false, false})) << "a key held from before needs a new press";
+    tf::Input::QueueKey(tf::Key::Space, false);
+    tf::Input::QueueKey(tf::Key::Space, true);
+    Frames(2);
+    ASSERT_EQ(Read(), (Poll{true, true, false}));
+    shade.SetActive(true);
+    tf::Input::QueueKey(tf::Key::Space, false);
+    Frames(2);
+    EXPECT_EQ(Read(), (Poll{false, false, true})) << "a panel that opens under a held key still lets it go";
+}
+
 TEST_F(TouchButtons, AKeyPressPolledBeforeTheButtonUpdatesGivesTheSameAnswer) {
     // The shark reads its buttons in its own update, which may run before the button's.
     Button().keys = {tf::Key::F};

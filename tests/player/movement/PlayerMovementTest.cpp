@@ -257,6 +257,23 @@ TEST_F(Movement, EachActivationReinitialisesTheCameraBehindTheShark) {
     EXPECT_GT(Cam().angleH, 45.0f);
 }
 
+TEST_F(Movement, TheFirstPhysicsStepsKeepATurnedSpawnsHeading) {
+    // The camera starts facing +z; the shark is placed turned, as a level's spawn does.
+    for (const float spawn : {45.0f, 90.0f, 200.0f}) {
+        SCOPED_TRACE(spawn);
+        TearDown();
+        SetUp();
+        LoadScene(SharkScene(""));
+        SharkT().SetRotation(tf::Math::Euler(0, spawn, 0));
+        Obj("shark").SetActive(false);
+        Obj("shark").SetActive(true);  // the driver activates the shark at its spawn
+        for (int i = 0; i < 5; ++i) {
+            Frames(1);
+            EXPECT_NEAR(SharkT().EulerAngles().y, spawn, 0.01f) << "frame " << i + 1;
+        }
+    }
+}
+
 TEST_F(Movement, AMissingReferenceIsOneErrorNamingItAndTheSharkStaysStill) {
     const struct {
         const char* settings;

@@ -1,0 +1,129 @@
+#include "app/RunPlan.h"
+
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "app/Recording.h"
+#include "app/ToolArgs.h"
+#include "platform/core/Files.h"
+#include "platform/prefs/Prefs.h"
+
+namespace tidefang {
+
+namespace {
+
+// An offscreen picture is read back whole and encoded in memory (several copies of 4 bytes a
+// pixel); past this a capture asks for gigabytes. The GL's own limits are checked when it opens.
+constexpr int kMaxOffscreenSide = 8192;
+
+struct NamedFile {
+    std::string option, file;
+};
+
+std::vector<NamedFile> Outputs(const RunOptions& o) {
+    std::vector<NamedFile> out;
+    for (const auto& [option, file] : {std::pair<const char*, const std::string&>{"--dump", o.dump},
+                                       {"--log-json", o.logJson},
+                                       {"--record", o.record}})
+        if (!file.empty()) out.push_back({option, file});
+    for (const auto& c : o.captures) out.push_back({"--capture", c.file});
+    return out;
+}
+
+// Outputs are only looked at here; they are written when the run has something to write. One
+// that is also an input (or another output) would be replaced by what the run writes.
+void CheckOutputs(const RunOptions& o, const std::string& replayFile) {
+    const std::vector<NamedFile> outputs = Outputs(o);
+    std::vector<NamedFile> others;
+    for (const auto& [option, file] : {std::pair<const char*, const std::string&>{"--scene-file", o.sceneFile},
+                                       {"--input", o.inputFile},
+                                       {"--ads", o.adsFile},
+                                       {"--replay", replayFile}})
+        if (!file.empty()) others.push_back({option, file});
+    for (const NamedFile& output : outputs) {
+        if (output.option != "--capture")
+            if (const std::string why = tf::CheckWritable(output.file); !why.empty())
+                throw UsageError(output.option + ": cannot write " + output.file + " (" + why + ")");
+        for (const NamedFile& other : others)
+            if (SameFile(output.file, other.file))
+                throw UsageError(output.option + ": " + output.file + " is also the run's " + other.option +
+                                 " (the run would overwrite it)");
+        if (output.option != "--capture") others.push_back(output);  // two pictures of one name: the last is kept
+    }
+}
+
+void CheckPictureSize(const RunOptions& o) {
+    if (!o.headless || o.captures.empty() || !o.windowWidth) return;
+    if (*o.windowWidth > kMaxOffscreenSide || *o.windowHeight > kMaxOffscreenSide)
+        throw UsageError("--window: " + std::to_string(*o.windowWidth) + "x" + std::to_string(*o.windowHeight) +
+                         " is too large to capture; an offscreen picture is at most " + std::to_string(kMaxOffscreenSide) +
+                         " pixels a side");
+}
+
+void DecideClock(RunPlan& plan) {
+    const RunOptions& o = plan.options;
+    // Headless runs are deterministic; a window runs on the wall clock unless --dt fixes it. A
+    // replay takes every frame's duration from its recording, and a recording in a window keeps
+    // everything but the frame durations fixed by the frames, so that the durations suffice.
+    if (plan.replay)
+        plan.clock = RunPlan::Clock::Recorded;
+    else if (o.dt || !plan.windowed)
+        plan.clock = RunPlan::Clock::Fixed;
+    else if (!o.record.empty())
+        plan.clock = RunPlan::Clock::WallRecorded;
+    else
+        plan.clock = RunPlan::Clock::Wall;
+    plan.frameDuration = o.dt.value_or(1.0f / 60.0f);
+}
+
+void DecideLength(RunPlan& plan) {
+    const RunOptions& o = plan.options;
+    if (o.autoplay) {
+        // Headless, the bot races through (intros skipped) and gives up on a level it cannot clear;
+        // in a window it is an attract mode that watches every intro and plays on.
+        AutoplaySettings play;
+        play.skipIntros = !plan.windowed;
+        play.giveUpSeconds = plan.windowed ? 0 : 300;
+        play.panelFrames = plan.windowed ? 90 : 6;  // long enough to read a panel on screen
+        plan.bot = play;
+    }
+    // A window runs until it is closed; headless runs stop after 600 frames unless told otherwise,
+    // or, with the bot, when it is through the mode or gives up.
+    plan.stopWhenBotDone = plan.bot && !plan.windowed;
+    plan.bounded = (!plan.windowed && !plan.stopWhenBotDone) || o.frames || o.seconds;
+    plan.frames = o.frames.value_or(o.seconds ? 0 : 600);
+}
+
+}  // namespace
+
+RunPlan MakeRunPlan(const RunOptions& options) {
+    RunPlan plan;
+    plan.options = options;
+    RunOptions& o = plan.options;
+    plan.showUsage = o.help;
+    plan.showVersion = o.version && !o.help;
+    if (plan.showUsage || plan.showVersion) return plan;
+    // A replay is the recorded run again: its options come from the recording.
+    if (!o.replay.empty()) {
+        auto recording = std::make_shared<Recording>(LoadRecording(o.replay));
+        ApplyRecording(*recording, o);
+        plan.replay = std::move(recording);
+    }
+    CheckOutputs(o, options.replay);
+    CheckPictureSize(o);
+    plan.windowed = !o.headless;
+    plan.dataDir = o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    // Fixed-step runs (headless, or --dt) default to seed 0, so that the same command gives the same
+    // run; a recording needs the seed its run used, so one on the wall clock picks one it can name.
+    if (!o.seed && (!plan.windowed || o.dt)) o.seed = 0;
+    if (!o.record.empty() && !o.seed) o.seed = std::random_device{}();
+    // Headless runs behave as off Android unless asked; a window emulates the framework.
+    if (o.android.empty()) o.android = plan.windowed ? "desktop" : "none";
+    DecideClock(plan);
+    plan.render = plan.windowed || !o.captures.empty();
+    DecideLength(plan);
+    return plan;
+}
+
+}  // namespace tidefang

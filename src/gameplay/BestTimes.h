@@ -1,0 +1,39 @@
+#pragma once
+// The player's best time for each level of each mode, kept in a preference key of its own
+// ("BEST_TIMES") beside the progress record, whose format does not change; and each level's star
+// thresholds, read from the level data file assets/data/LevelTimes.json.
+//
+// The key holds JSON: {"modes": [[s0, s1, s2, s3, s4], ...]} with seconds or null per level. An
+// entry that is not a positive number is dropped with a warning naming it; the others are kept.
+
+#include <optional>
+#include <string>
+
+#include "foundation/GameData.h"
+
+namespace BestTimes {
+
+inline constexpr const char* Key = "BEST_TIMES";
+inline constexpr int ModeCount = 3;
+
+/// The stored best of `level` in `mode`, in seconds; nothing when never completed.
+std::optional<float> Best(int mode, int level);
+/// Records a completion in `seconds`: stored and saved when it beats the best (or is the first).
+/// Returns true when it is the new best.
+bool Record(int mode, int level, float seconds);
+
+/// Seconds for two and for three stars; a level without thresholds (the tutorial) has none.
+struct StarTimes {
+    float twoStars = 0, threeStars = 0;
+};
+/// The thresholds of `level` in `mode` from the level data file; nothing when it gives none.
+/// A broken file is reported once per run and gives none.
+std::optional<StarTimes> Thresholds(int mode, int level);
+/// 1 for a completion, 2 within the two-star time, 3 within the three-star time; 0 when the
+/// level has no thresholds.
+int Stars(int mode, int level, float seconds);
+
+/// "1:05.3": minutes, seconds and tenths.
+std::string Format(float seconds);
+
+}  // namespace BestTimes

@@ -1,0 +1,134 @@
+// The hand-laid menu screens fit every screen shape the game meets: nothing runs off the screen or
+// out of its panel, the pieces a player reads apart keep clear of each other, and what a modal
+// panel covers does not read through it.
+
+#include <cmath>
+
+#include "frontend/MenuPanel.h"
+#include "frontend/screens/ScreensFixture.h"
+
+namespace tftest {
+namespace {
+
+constexpr struct {
+    int width, height;
+} kScreens[] = {{800, 600}, {1280, 720}, {2400, 1080}, {1080, 2400}};
+
+/// The smallest distance between two rectangles; negative when they overlap.
+float Gap(const tf::Rect& a, const tf::Rect& b) {
+    const float dx = std::max(b.x - (a.x + a.width), a.x - (b.x + b.width));
+    const float dy = std::max(b.y - (a.y + a.height), a.y - (b.y + b.height));
+    return std::max(dx, dy);
+}
+
+bool Inside(const tf::Rect& inner, const tf::Rect& outer) {
+    constexpr float slack = 0.5f;
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.x + inner.width <= outer.x + outer.width + slack &&
+           inner.y + inner.height <= outer.y + outer.height + slack;
+}
+
+std::string Describe(const tf::Rect& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " + std::to_string(r.height) + ")";
+}
+
+class FitOn : public ScreensFixture {
+protected:
+    tf::Rect RectOf(const std::string& id, int w, int h) const {
+        const auto r = tf::ScreenRectOf(Object(id), static_cast<float>(w), static_cast<float>(h));
+        if (!r) throw std::runtime_error("\"" + id + "\" has no screen rectangle");
+        return *r;
+    }
+};
+
+TEST_F(FitOn, TheModeScreensCardsTagsAndButtonsKeepClearOfEachOther) {
+    Open("ModeSelection");
+    Frames(1);
+    for (int i = 0; i < 3; ++i) Object("mode" + std::to_string(i) + "Selected").SetActive(true);  // every tag at once
+    const std::vector<std::string> pieces = {"title",         "subtitle",      "mode0Slot", "mode1Slot", "mode2Slot", "mode0Selected",
+                                             "mode1Selected", "mode2Selected", "back",      "next"};
+    for (const auto& s : kScreens) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        const tf::Rect screen{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const tf::Rect a = RectOf(pieces[i], s.width, s.height);
+            EXPECT_TRUE(Inside(a, screen)) << pieces[i] << " " << Describe(a) << " runs off the screen";
+            for (size_t j = i + 1; j < pieces.size(); ++j) {
+                const tf::Rect b = RectOf(pieces[j], s.width, s.height);
+                // A tag belongs to its card and hangs just under it; anything else keeps a clear margin.
+                const bool own = pieces[j] == pieces[i].substr(0, 5) + "Selected";
+                EXPECT_GE(Gap(a, b), own ? 1.0f : 6.0f) << pieces[i] << " " << Describe(a) << " and " << pieces[j] << " " << Describe(b);
+            }
+        }
+    }
+}
+
+TEST_F(FitOn, EveryButtonOfTheAdTestPanelIsOnItAndOnTheScreen) {
+    Open("AdsTestPanel");
+    Frames(1);
+    const std::vector<std::string> buttons = {"start", "pending", "banner", "mrec", "interstitial", "rewarded", "personal"};
+    for (const auto& s : kScreens) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        const tf::Rect screen{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+        const tf::Rect panel = RectOf("panel", s.width, s.height);
+        EXPECT_TRUE(Inside(panel, screen)) << Describe(panel);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const tf::Rect b = RectOf(buttons[i], s.width, s.height);
+            EXPECT_TRUE(Inside(b, panel)) << buttons[i] << " " << Describe(b) << " runs past the panel " << Describe(panel);
+            if (i > 0) {
+                EXPECT_GE(Gap(b, RectOf(buttons[i - 1], s.width, s.height)), 4.0f) << buttons[i];
+            }
+        }
+    }
+}
+
+
+TEST_F(FitOn, TheMenuTheSplashAndTheirPanelsStayOnScreenAndApart) {
+    const struct {
+        const char* scene;
+        std::vector<std::string> apart;   ///< pairwise clear of each other
+        std::vector<std::string> inside;  ///< on screen as well
+    } screens[] = {
+        {"MainMenu", {"title", "menuColumn"}, {"play", "exit", "settingsBox", "quitBox", "quitYes", "quitNo", "settingsClose"}},
+        {"Splash", {"logo", "tagline", "consentPanel"}, {"consentAccept", "consentDecline", "consentWebsite", "consentBody", "loadingBarTrack"}},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.scene);
+        Restart();
+        Open(screen.scene);
+        for (const auto& s : kScreens) {
+            SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+            const tf::Rect whole{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+            for (size_t i = 0; i < screen.apart.size(); ++i) {
+                const tf::Rect a = RectOf(screen.apart[i], s.width, s.height);
+                EXPECT_TRUE(Inside(a, whole)) << screen.apart[i] << " " << Describe(a);
+                for (size_t j = i + 1; j < screen.apart.size(); ++j)
+                    EXPECT_GE(Gap(a, RectOf(screen.apart[j], s.width, s.height)), 6.0f) << screen.apart[i] << " and " << screen.apart[j];
+            }
+            for (const auto& id : screen.inside) {
+                const tf::Rect r = RectOf(id, s.width, s.height);
+                EXPECT_TRUE(Inside(r, whole)) << id << " " << Describe(r);
+            }
+        }
+    }
+}
+
+TEST_F(FitOn, NothingUnderAnOpenMenuPanelReadsThroughIt) {
+    Open("MainMenu");
+    Frames(1);
+    for (const char* id : {"settingsPanel", "quitPanel"}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(Object(id).GetComponent<MenuPanel>());
+        // The panel is a full-screen shade with its box on it; what shows through is what
+        // neither stops.
+        const tf::Image& shade = Get<tf::Image>(id);
+        EXPECT_TRUE(shade.raycastTarget) << "the shade also stops touches and keys";
+        const tf::Rect screen{0, 0, 1280, 720};
+        EXPECT_TRUE(Inside(screen, RectOf(id, 1280, 720))) << "it covers the screen";
+        EXPECT_LE(1 - shade.color.a, 0.05f) << "around the box";
+        const tf::Image& box = *Object(id).GetTransform().Children()[0]->GetSceneObject().GetComponent<tf::Image>();
+        EXPECT_LE((1 - shade.color.a) * (1 - box.color.a), 0.001f) << "under the box";
+    }
+}
+
+}  // namespace
+}  // namespace tftest
