@@ -65,7 +65,13 @@ for (const moment of moments)
           return sync.apply(FS, arguments);
         };
       }, moment < 0);
-      await done;
+      // A page that never writes the store after the level's end fails here, not by the timeout.
+      let killed = false;
+      const noWrite = web.until(page, "the level's end", () => tidefang.screenCenter("nextButton"))
+        .then(() => new Promise((r) => setTimeout(r, 5000)))
+        .then(() => { if (!killed) throw new Error("the page wrote nothing to IndexedDB after the level's end"); });
+      noWrite.catch(() => {});
+      await Promise.race([done.then(() => { killed = true; }), noWrite]);
       await new Promise((r) => setTimeout(r, 300));
       await browser.close().catch(() => {});
 
