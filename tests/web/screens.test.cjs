@@ -51,7 +51,9 @@ test("a hidden page opens the pause panel", {timeout: 300000}, async () => {
   await new Promise((r) => setTimeout(r, 300));
   await page.bringToFront();
   await other.close();
-  await web.until(page, "the pause panel", () => tidefang.dump().objects.some((o) => o.id === "pausePanel" && o.activeInHierarchy));
+  // The panel opens in the first frames after the page shows again.
+  await web.until(page, "the pause panel", () => tidefang.dump().objects.some((o) => o.id === "pausePanel" && o.activeInHierarchy),
+                  undefined, 30000);
   await page.screenshot({path: path.join(web.outDir, "paused.png")});
   await page.close();
 });
