@@ -34,7 +34,7 @@ set_target_properties(tidefang_web PROPERTIES OUTPUT_NAME game SUFFIX ".js"
 target_link_options(tidefang_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=8388608
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tidefang_web_quit,_tidefang_web_dump,_tidefang_web_pagehide
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tidefang_web_quit,_tidefang_web_dump,_tidefang_web_pagehide,_tidefang_web_screen_center
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8,addRunDependency,removeRunDependency
   "SHELL:--preload-file ${TIDEFANG_ASSETS_DIR}@/assets"
   "SHELL:--preload-file ${TIDEFANG_WEB_FONT}@${TIDEFANG_WEB_FONT}")

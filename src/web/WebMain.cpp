@@ -18,6 +18,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
 #include "platform/net/web/HttpWeb.h"
 #include "platform/notify/DesktopNotifications.h"
 #include "platform/prefs/Prefs.h"
@@ -116,6 +117,19 @@ EMSCRIPTEN_KEEPALIVE char* tidefang_web_dump() {
     char* out = static_cast<char*>(std::malloc(text.size() + 1));
     std::memcpy(out, text.c_str(), text.size() + 1);
     return out;
+}
+
+// Where a finger presses the object `id` (the centre of its screen rectangle, as input scripts
+// press it), in drawing-buffer pixels from the bottom left; 0 when it has no place on the screen
+// now. Tests turn this into the page point of a real touch.
+EMSCRIPTEN_KEEPALIVE int tidefang_web_screen_center(const char* id, float* out) {
+    if (!tf::Runtime::Exists()) return 0;
+    const tf::SceneObject* object = tf::Runtime::Current().FindById(id);
+    const std::optional<tf::Vec2> centre = object ? tf::ScreenCenterOf(*object) : std::nullopt;
+    if (!centre) return 0;
+    out[0] = centre->x;
+    out[1] = centre->y;
+    return 1;
 }
 
 // The tab is going away: what is set is committed now, and the page persists it.
