@@ -1,4 +1,5 @@
 #include "platform/net/HttpGet.h"
+#include "platform/net/HttpRules.h"
 
 #include <curl/curl.h>
 
@@ -17,52 +18,12 @@ struct HttpGet::Transfer {
     bool tooLarge = false;
 };
 
-namespace {
-
-bool HasWebScheme(std::string_view url) {
-    auto startsWith = [url](std::string_view scheme) {
-        if (url.size() < scheme.size()) return false;
-        for (size_t i = 0; i < scheme.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
-// Logs name the address without its query, which may carry tokens.
-std::string Printable(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
-
-}  // namespace
-
 // Requests ------------------------------------------------------------------------------------
 
 HttpGet::HttpGet(std::string url, const HttpOptions& options) : m_Url(std::move(url)), m_Options(options) {}
 
 HttpGet::~HttpGet() {
     if (m_System) m_System->Remove(*this);
-}
-
-std::shared_ptr<HttpGet> HttpGet::Send(std::string url, const HttpOptions& options) {
-    std::shared_ptr<HttpGet> request(new HttpGet(std::move(url), options));
-    if (!HasWebScheme(request->m_Url)) {
-        request->Finish(0, "refused: only http and https addresses are fetched");
-        Log::Warning("net: refused \"" + Printable(request->m_Url) + "\": not an http or https address");
-        return request;
-    }
-    HttpSystem::Of(Runtime::Current()).Start(*request);
-    return request;
-}
-
-void HttpGet::Abort() {
-    if (m_Done) return;
-    if (m_System) m_System->Remove(*this);
-    Finish(m_Status, "aborted");
-}
-
-void HttpGet::Finish(long status, std::string error) {
-    m_Status = status;
-    m_Error = std::move(error);
-    m_Done = true;
 }
 
 // The system ----------------------------------------------------------------------------------

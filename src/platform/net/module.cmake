@@ -2,6 +2,6 @@
 find_package(CURL REQUIRED)
 
 tidefang_module(NAME net
-  SOURCES HttpGet.cpp
+  SOURCES HttpGet.cpp HttpRequest.cpp
   DEPENDS base core
   PRIVATE_LIBS CURL::libcurl)

@@ -4,6 +4,7 @@
 // background phase of the first frame after the response arrived; the page holds fixed-step runs
 // back while a request is in flight (docs/web.md), so those runs still repeat exactly.
 #include "platform/net/HttpGet.h"
+#include "platform/net/HttpRules.h"
 #include "platform/net/web/HttpWeb.h"
 
 #include <emscripten.h>
@@ -63,18 +64,6 @@ struct HttpGet::Transfer {
 
 namespace {
 
-bool HasWebScheme(std::string_view url) {
-    auto startsWith = [url](std::string_view scheme) {
-        if (url.size() < scheme.size()) return false;
-        for (size_t i = 0; i < scheme.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
-std::string Printable(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
-
 HttpGet::Transfer* Of(emscripten_fetch_t* fetch) { return static_cast<HttpGet::Transfer*>(fetch->userData); }
 
 void OnSuccess(emscripten_fetch_t* fetch) {
@@ -125,29 +114,6 @@ HttpGet::HttpGet(std::string url, const HttpOptions& options) : m_Url(std::move(
 
 HttpGet::~HttpGet() {
     if (m_System) m_System->Remove(*this);
-}
-
-std::shared_ptr<HttpGet> HttpGet::Send(std::string url, const HttpOptions& options) {
-    std::shared_ptr<HttpGet> request(new HttpGet(std::move(url), options));
-    if (!HasWebScheme(request->m_Url)) {
-        request->Finish(0, "refused: only http and https addresses are fetched");
-        Log::Warning("net: refused \"" + Printable(request->m_Url) + "\": not an http or https address");
-        return request;
-    }
-    HttpSystem::Of(Runtime::Current()).Start(*request);
-    return request;
-}
-
-void HttpGet::Abort() {
-    if (m_Done) return;
-    if (m_System) m_System->Remove(*this);
-    Finish(m_Status, "aborted");
-}
-
-void HttpGet::Finish(long status, std::string error) {
-    m_Status = status;
-    m_Error = std::move(error);
-    m_Done = true;
 }
 
 HttpSystem::HttpSystem(bool waitForCompletion) : m_WaitForCompletion(waitForCompletion) {}

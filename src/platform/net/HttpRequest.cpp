@@ -1,0 +1,47 @@
+// The part of a request that is the same on every backend: the address rule, sending, aborting
+// and finishing. The transfer itself is the backend's (HttpGet.cpp, web/HttpGetFetch.cpp).
+#include <cctype>
+
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/net/HttpGet.h"
+#include "platform/net/HttpRules.h"
+
+namespace tf {
+
+bool HasWebScheme(std::string_view url) {
+    auto startsWith = [url](std::string_view scheme) {
+        if (url.size() < scheme.size()) return false;
+        for (size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+std::string Printable(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
+std::shared_ptr<HttpGet> HttpGet::Send(std::string url, const HttpOptions& options) {
+    std::shared_ptr<HttpGet> request(new HttpGet(std::move(url), options));
+    if (!HasWebScheme(request->m_Url)) {
+        request->Finish(0, "refused: only http and https addresses are fetched");
+        Log::Warning("net: refused \"" + Printable(request->m_Url) + "\": not an http or https address");
+        return request;
+    }
+    HttpSystem::Of(Runtime::Current()).Start(*request);
+    return request;
+}
+
+void HttpGet::Abort() {
+    if (m_Done) return;
+    if (m_System) m_System->Remove(*this);
+    Finish(m_Status, "aborted");
+}
+
+void HttpGet::Finish(long status, std::string error) {
+    m_Status = status;
+    m_Error = std::move(error);
+    m_Done = true;
+}
+
+}  // namespace tf

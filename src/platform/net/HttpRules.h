@@ -1,0 +1,14 @@
+#pragma once
+// What every HttpGet backend keeps to, whatever carries the request.
+
+#include <string>
+#include <string_view>
+
+namespace tf {
+
+/// Only http and https addresses are fetched (any case in the scheme).
+bool HasWebScheme(std::string_view url);
+/// The address without its query or fragment, for the log: those may carry tokens.
+std::string Printable(const std::string& url);
+
+}  // namespace tf
