@@ -149,6 +149,8 @@ TEST_F(GameplayHud, NothingOfTheHudCoversAnotherPieceOrTheBannerAtEverySize) {
         }
         EXPECT_GT(p.markers.height, s.height * 0.25f) << "too little room left for the markers";
         EXPECT_EQ(tf::HudMarkers::SafeArea(), p.markers);
+        // Markers grow with the controls: BOOST is 130 canvas units across.
+        EXPECT_NEAR(tf::HudMarkers::Scale() * 130, p.boost.width, 0.5f);
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
