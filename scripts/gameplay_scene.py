@@ -600,9 +600,10 @@ def hud():
         its buttons."""
         rows = rows or []
         lift = sum(h for h, _ in rows)
-        res = [obj(id, name, "hud", active=False, comps=[fill(), {"type": "Image", "color": [0, 0.03, 0.06, 0.55]}]),
+        # Shade and box as dark as the menu's: the HUD's buttons must not read through a panel.
+        res = [obj(id, name, "hud", active=False, comps=[fill(), {"type": "Image", "color": [0, 0.03, 0.06, 0.97]}]),
                obj(id + "Box", "Box", id, comps=[at((0.5, 0.5), (0, 0), (520, 150 + lift + 84 * len(buttons))),
-                                                 {"type": "Image", "sprite": "rounded", "color": PANEL}]),
+                                                 {"type": "Image", "sprite": "rounded", "color": PANEL[:3] + [1]}]),
                text(id + "Title", id + "Box", title, 40, layout=rect((0, 1), (1, 1), (0.5, 1), (0, -24), (0, 60)))]
         y = -96
         for h, make in rows:

@@ -86,5 +86,6 @@ HudLayout::Placement HudLayout::Apply(int width, int height) {
     const float g = gap * scale;
     out.markers = {0, bottom + g, static_cast<float>(width), std::max(0.0f, top - g - (bottom + g))};
     tf::HudMarkers::SetSafeArea(out.markers);
+    tf::HudMarkers::SetScale(scale);
     return out;
 }

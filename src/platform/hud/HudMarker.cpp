@@ -18,6 +18,7 @@ struct HudState : RunState {
     std::vector<HudMarker*> enabled;
     bool packageEnabled = true;  // each run starts with the package on
     Rect safeArea;
+    float scale = 1;
 };
 
 std::vector<HudMarker*>& EnabledList() { return PerRun<HudState>().enabled; }
@@ -34,19 +35,20 @@ public:
         const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
         const Mat4 vp = ViewProjection(*camera, screen);
         for (const HudMarker* m : HudMarker::AllEnabled()) {
-            const MarkerPlacement p = HudMarker::Place(m->TargetPosition(), vp, screen, m->edgeMargin, HudMarkers::SafeArea());
+            const float k = HudMarkers::Scale(), size = m->size * k, arrowSize = m->arrowSize * k;
+            const MarkerPlacement p = HudMarker::Place(m->TargetPosition(), vp, screen, m->edgeMargin * k, HudMarkers::SafeArea());
             QuadStyle icon;
             Image::ParseSprite(m->icon, icon.shape);
-            list.AddQuad({p.position.x - m->size * 0.5f, p.position.y - m->size * 0.5f, m->size, m->size}, m->color, icon);
+            list.AddQuad({p.position.x - size * 0.5f, p.position.y - size * 0.5f, size, size}, m->color, icon);
             if (!p.onScreen) {
                 // The arrow stands just outside the icon, toward the target.
-                const float r = (m->size + m->arrowSize) * 0.5f;
+                const float r = (size + arrowSize) * 0.5f;
                 const float a = p.arrowAngle * Math::Deg2Rad;
                 const Vec2 c = p.position + Vec2(std::cos(a), std::sin(a)) * r;
                 QuadStyle arrow;
                 arrow.shape = SpriteShape::Arrow;
                 arrow.rotation = p.arrowAngle;
-                list.AddQuad({c.x - m->arrowSize * 0.5f, c.y - m->arrowSize * 0.5f, m->arrowSize, m->arrowSize}, m->color, arrow);
+                list.AddQuad({c.x - arrowSize * 0.5f, c.y - arrowSize * 0.5f, arrowSize, arrowSize}, m->color, arrow);
             }
         }
     }
@@ -97,7 +99,7 @@ std::optional<MarkerPlacement> HudMarker::Placement() const {
     const Camera* camera = Camera::Main();
     if (!camera || !HudMarkers::Enabled()) return std::nullopt;
     const Vec2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
-    return Place(TargetPosition(), ViewProjection(*camera, screen), screen, edgeMargin, HudMarkers::SafeArea());
+    return Place(TargetPosition(), ViewProjection(*camera, screen), screen, edgeMargin * HudMarkers::Scale(), HudMarkers::SafeArea());
 }
 
 const std::vector<HudMarker*>& HudMarker::AllEnabled() { return EnabledList(); }
@@ -125,6 +127,8 @@ void HudMarkers::SetEnabled(bool enabled) { PerRun<HudState>().packageEnabled = 
 bool HudMarkers::Enabled() { return PerRun<HudState>().packageEnabled; }
 void HudMarkers::SetSafeArea(const Rect& area) { PerRun<HudState>().safeArea = area; }
 Rect HudMarkers::SafeArea() { return PerRun<HudState>().safeArea; }
+void HudMarkers::SetScale(float scale) { PerRun<HudState>().scale = scale > 0 && std::isfinite(scale) ? scale : 1.0f; }
+float HudMarkers::Scale() { return PerRun<HudState>().scale; }
 
 void RegisterHudComponents(ComponentRegistry& registry) { registry.Register<HudMarker>(); }
 

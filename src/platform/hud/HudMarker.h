@@ -4,7 +4,8 @@
 // in the target's direction and shows an arrow pointing that way.
 //
 // Scene settings: "target" (a Transform; the marker's own object when unset, so a marker made
-// a child of its target follows it), "icon" (a built-in sprite name), "color", "size" (pixels),
+// a child of its target follows it), "icon" (a built-in sprite name), "color", "size" (pixels at scale 1,
+// see HudMarkers::SetScale),
 // "edgeMargin" (pixels), "arrowSize" (pixels).
 //
 // The markers use the main camera (Camera::Main()) and draw under the UI canvases. HudMarkers
@@ -73,6 +74,10 @@ public:
     /// at the start of each run.
     static void SetSafeArea(const Rect& area);
     static Rect SafeArea();
+    /// Pixels per marker unit (size, arrowSize, edgeMargin), so markers grow with the HUD's
+    /// canvas; 1 at the start of each run.
+    static void SetScale(float scale);
+    static float Scale();
 };
 
 /// Registers HudMarker.

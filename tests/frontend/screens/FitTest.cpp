@@ -90,6 +90,7 @@ TEST_F(FitOn, TheMenuTheSplashAndTheirPanelsStayOnScreenAndApart) {
     } screens[] = {
         {"MainMenu", {"title", "menuColumn"}, {"play", "exit", "settingsBox", "quitBox", "quitYes", "quitNo", "settingsClose"}},
         {"Splash", {"logo", "tagline", "consentPanel"}, {"consentAccept", "consentDecline", "consentWebsite", "consentBody", "loadingBarTrack"}},
+        {"Loading", {"title", "tipPanel", "loadingLabel", "loadingBarTrack"}, {"tipTitle", "tipText", "loadingBar"}},
     };
     for (const auto& screen : screens) {
         SCOPED_TRACE(screen.scene);
@@ -97,6 +98,9 @@ TEST_F(FitOn, TheMenuTheSplashAndTheirPanelsStayOnScreenAndApart) {
         Open(screen.scene);
         for (const auto& s : kScreens) {
             SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+            // A canvas may fit itself to the screen's shape a frame after it changes.
+            tf::Screen::SetSize(s.width, s.height);
+            Frames(1);
             const tf::Rect whole{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
             for (size_t i = 0; i < screen.apart.size(); ++i) {
                 const tf::Rect a = RectOf(screen.apart[i], s.width, s.height);

@@ -30,6 +30,7 @@
 #include "platform/prefs/TempDir.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTransform.h"
 
@@ -148,6 +149,8 @@ TEST_F(GameplayHud, NothingOfTheHudCoversAnotherPieceOrTheBannerAtEverySize) {
         }
         EXPECT_GT(p.markers.height, s.height * 0.25f) << "too little room left for the markers";
         EXPECT_EQ(tf::HudMarkers::SafeArea(), p.markers);
+        // Markers grow with the controls: BOOST is 130 canvas units across.
+        EXPECT_NEAR(tf::HudMarkers::Scale() * 130, p.boost.width, 0.5f);
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
@@ -237,6 +240,22 @@ TEST_F(GameplayHud, ThePauseDuringAHitStopStands) {
     Frames(10);
     EXPECT_EQ(tf::Time::TimeScale(), 0.0f);
     EXPECT_TRUE(Active("pausePanel"));
+}
+
+TEST_F(GameplayHud, NothingOfTheHudReadsThroughItsPanels) {
+    Start(1);
+    for (const char* id : {"pausePanel", "levelCompletePanel", "levelFailPanel"}) {
+        SCOPED_TRACE(id);
+        // A full-screen shade with its box on it: what shows through is what neither stops.
+        const tf::SceneObject* panel = Find(id);
+        ASSERT_NE(panel, nullptr);
+        const tf::Image* shade = panel->GetComponent<tf::Image>();
+        ASSERT_NE(shade, nullptr);
+        const tf::Image* box = Find((std::string(id) + "Box").c_str())->GetComponent<tf::Image>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_LE(1 - shade->color.a, 0.05f) << "around the box";
+        EXPECT_LE((1 - shade->color.a) * (1 - box->color.a), 0.001f) << "under the box";
+    }
 }
 
 TEST_F(GameplayHud, TheBossShowsAliveThenHit) {
