@@ -23,4 +23,4 @@ if [ "${1:-}" = "--figures" ]; then
   exec node tests/web/figures.cjs --json "$TIDEFANG_WEB_TEST_OUT/figures.json"
 fi
 cd tests/web
-exec node --test --test-concurrency=1 --test-reporter=spec
+exec node --test --test-concurrency=1 --test-reporter=tap

@@ -123,25 +123,11 @@ void HttpSystem::FinishCompleted() {
         curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
         std::string error;
         if (request->m_Transfer->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-            error = "the body is larger than " + std::to_string(request->m_Options.maxBodyBytes) + " bytes";
+            error = BodyTooLarge(request->m_Options.maxBodyBytes);
         } else if (result != CURLE_OK) {
             error = request->m_Transfer->errorText[0] ? request->m_Transfer->errorText : curl_easy_strerror(result);
         }
-        Remove(*request);
-        if (!error.empty()) request->m_Body.clear();  // a cut-off body is no response
-        request->Finish(status, error);
-        if (!error.empty())
-            Log::Info("net: GET " + Printable(request->m_Url) + " failed: " + error);
-        else if (status < 200 || status >= 300)
-            Log::Info("net: GET " + Printable(request->m_Url) + " answered " + std::to_string(status));
-    }
-}
-
-void HttpSystem::OnShutdown() {
-    while (!m_Active.empty()) {
-        HttpGet& request = *m_Active.back();
-        Remove(request);
-        request.Finish(request.m_Status, "aborted: the application quit");
+        Complete(*request, status, error);
     }
 }
 

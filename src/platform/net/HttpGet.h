@@ -104,6 +104,9 @@ private:
     void Remove(HttpGet& request);
     static std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user);
     void FinishCompleted();
+    /// Ends a transfer the backend saw complete: out of flight, a cut-off body dropped, finished,
+    /// and a failure or a non-2xx answer logged.
+    void Complete(HttpGet& request, long status, const std::string& error);
 
     void* m_Multi = nullptr;  // the library's multi handle
     bool m_WaitForCompletion = false;

@@ -1,5 +1,5 @@
-// The part of a request that is the same on every backend: the address rule, sending, aborting
-// and finishing. The transfer itself is the backend's (HttpGet.cpp, web/HttpGetFetch.cpp).
+// The part of a request that is the same on every backend: the address rule, sending, aborting,
+// completing and the shutdown. The transfer itself is the backend's (HttpGet.cpp, web/HttpGetFetch.cpp).
 #include <cctype>
 
 #include "platform/core/Log.h"
@@ -20,6 +20,8 @@ bool HasWebScheme(std::string_view url) {
 }
 
 std::string Printable(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
+std::string BodyTooLarge(std::size_t maxBytes) { return "the body is larger than " + std::to_string(maxBytes) + " bytes"; }
 
 std::shared_ptr<HttpGet> HttpGet::Send(std::string url, const HttpOptions& options) {
     std::shared_ptr<HttpGet> request(new HttpGet(std::move(url), options));
@@ -42,6 +44,24 @@ void HttpGet::Finish(long status, std::string error) {
     m_Status = status;
     m_Error = std::move(error);
     m_Done = true;
+}
+
+void HttpSystem::Complete(HttpGet& request, long status, const std::string& error) {
+    Remove(request);
+    if (!error.empty()) request.m_Body.clear();  // a cut-off body is no response
+    request.Finish(status, error);
+    if (!error.empty())
+        Log::Info("net: GET " + Printable(request.m_Url) + " failed: " + error);
+    else if (status < 200 || status >= 300)
+        Log::Info("net: GET " + Printable(request.m_Url) + " answered " + std::to_string(status));
+}
+
+void HttpSystem::OnShutdown() {
+    while (!m_Active.empty()) {
+        HttpGet& request = *m_Active.back();
+        Remove(request);
+        request.Finish(request.m_Status, "aborted: the application quit");
+    }
 }
 
 }  // namespace tf

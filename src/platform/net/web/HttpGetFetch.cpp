@@ -177,23 +177,9 @@ void HttpSystem::FinishCompleted() {
         HttpGet::Transfer& t = *request->m_Transfer;
         if (!t.finished) continue;
         std::string error = t.error;
-        if (t.tooLarge) error = "the body is larger than " + std::to_string(request->m_Options.maxBodyBytes) + " bytes";
-        const long status = t.status;
-        request->m_Body = error.empty() ? std::move(t.body) : std::string();  // a cut-off body is no response
-        Remove(*request);
-        request->Finish(status, error);
-        if (!error.empty())
-            Log::Info("net: GET " + Printable(request->m_Url) + " failed: " + error);
-        else if (status < 200 || status >= 300)
-            Log::Info("net: GET " + Printable(request->m_Url) + " answered " + std::to_string(status));
-    }
-}
-
-void HttpSystem::OnShutdown() {
-    while (!m_Active.empty()) {
-        HttpGet& request = *m_Active.back();
-        Remove(request);
-        request.Finish(request.m_Status, "aborted: the application quit");
+        if (t.tooLarge) error = BodyTooLarge(request->m_Options.maxBodyBytes);
+        request->m_Body = std::move(t.body);
+        Complete(*request, t.status, error);
     }
 }
 
