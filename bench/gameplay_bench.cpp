@@ -26,6 +26,7 @@
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/Button.h"
 #include "support/AllocationCount.h"
+#include "LevelStart.h"
 
 
 namespace {
@@ -42,28 +43,10 @@ void BM_LevelFrame(benchmark::State& state) {
     const bool biting = state.range(2) != 0;
     tf::Log::SetEnabled(false);
     tidefang::PrepareHeadlessRun(3);
-    tf::Prefs::OpenInMemory();
-    GameData::Instance().SelectedMode = mode;
-    GameData::Instance().CurrentMode().IsUnlocked = true;
-    GameData::Instance().CurrentMode().SelectedLevel = level;
-    GameData::Instance().CurrentMode().LevelsUnlocked = level;
+    tfbench::SelectLevelInMemory(mode, level);
 
     auto runtime = tidefang::MakeHeadlessRuntime(1.0f / 60.0f);
-    runtime->LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", tf::Scenes::IndexOf("GamePlay"));
-    runtime->Frame();
-    if (level == 0) {
-        // Through the first two panels to the turning practice.
-        // Modes 1 and 2 are prefab instances: their objects' ids carry the instance's.
-        const std::string prefix = mode == 0 ? "" : "mode" + std::to_string(mode) + "/";
-        for (const char* id : {"okBtn", "touchCtrlsBtn", "horizontalPadBtn"}) {
-            runtime->FindById(prefix + id)->GetComponent<tf::Button>()->Click();
-            runtime->Frame();
-        }
-    } else {
-        runtime->FindById("gameplay")->GetComponent<GamePlayHandler>()->SkipTimeLine();
-    }
-    // Settle: the shark has left its spawn and the first detections and route turns are behind.
-    for (int i = 0; i < 30; ++i) runtime->Frame();
+    tfbench::EnterPlay(*runtime, mode, level);
 
     const tf::Transform& shark = runtime->FindById("shark")->GetTransform();
     const tf::Vec3 startedAt = shark.Position();

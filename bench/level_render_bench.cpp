@@ -26,6 +26,7 @@
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
+#include "LevelStart.h"
 
 namespace {
 
@@ -42,11 +43,7 @@ struct Level {
         setenv("EGL_PLATFORM", "surfaceless", 0);
         tf::Log::SetEnabled(false);
         tidefang::PrepareHeadlessRun(3);
-        tf::Prefs::OpenInMemory();
-        GameData::Instance().SelectedMode = mode;
-        GameData::Instance().CurrentMode().IsUnlocked = true;
-        GameData::Instance().CurrentMode().SelectedLevel = level;
-        GameData::Instance().CurrentMode().LevelsUnlocked = level;
+        tfbench::SelectLevelInMemory(mode, level);
         tf::RuntimeOptions options;
         options.fixedFrameDuration = 1.0f / 60.0f;
         runtime = std::make_unique<tf::Runtime>(options);
@@ -62,18 +59,7 @@ struct Level {
         runtime->AddSubsystem(std::move(system));
         ads = std::make_unique<tf::AdOverlay>();
         tidefang::AddHeadlessSubsystems(*runtime);
-        runtime->LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", tf::Scenes::IndexOf("GamePlay"));
-        runtime->Frame();
-        if (level == 0) {
-            const std::string prefix = mode == 0 ? "" : "mode" + std::to_string(mode) + "/";
-            for (const char* id : {"okBtn", "touchCtrlsBtn", "horizontalPadBtn"}) {
-                runtime->FindById(prefix + id)->GetComponent<tf::Button>()->Click();
-                runtime->Frame();
-            }
-        } else {
-            runtime->FindById("gameplay")->GetComponent<GamePlayHandler>()->SkipTimeLine();
-        }
-        for (int i = 0; i < 30; ++i) runtime->Frame();
+        tfbench::EnterPlay(*runtime, mode, level);
         render->Finish();
     }
     ~Level() {
