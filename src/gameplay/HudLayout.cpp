@@ -49,10 +49,15 @@ void HudLayout::ReadAuthored() {
 
 void HudLayout::OnStart() { Apply(tf::Screen::Width(), tf::Screen::Height()); }
 
-void HudLayout::OnLateUpdate() { Apply(tf::Screen::Width(), tf::Screen::Height()); }
+void HudLayout::OnLateUpdate() {
+    // Only the screen's size moves the layout (the banner's area is kept whether or not one is up).
+    if (tf::Screen::Width() != m_Width || tf::Screen::Height() != m_Height) Apply(tf::Screen::Width(), tf::Screen::Height());
+}
 
 HudLayout::Placement HudLayout::Apply(int width, int height) {
     ReadAuthored();
+    m_Width = width;
+    m_Height = height;
     Placement out;
     out.banner = tf::AdOverlay::BottomBannerArea(width, height);
     const tf::UiTransform* any = boost ? boost.Get() : bite ? bite.Get() : hint ? hint.Get() : nullptr;

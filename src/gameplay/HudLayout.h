@@ -36,7 +36,7 @@ public:
 
 protected:
     void OnStart() override;
-    /// Every frame: the window may have been resized.
+    /// Lays out again when the screen's size changed (a resized window, a turned phone).
     void OnLateUpdate() override;
 
 private:
@@ -44,4 +44,5 @@ private:
     // The authored y offsets above the banner, read once.
     float m_HintY = 0, m_BoostY = 0, m_BiteY = 0;
     bool m_Read = false;
+    int m_Width = -1, m_Height = -1;  // the screen the layout was made for
 };

@@ -125,7 +125,10 @@ TEST_F(GameplayHud, NothingOfTheHudCoversAnotherPieceOrTheBannerAtEverySize) {
         SCOPED_TRACE(size);
         tf::Screen::SetSize(s.width, s.height);
         Frames(1);
+        // The frame itself lays the HUD out for the new size; Apply only reports it again.
+        const tf::Rect laidOut = *tf::ScreenRectOf(*Find("boostButton"), float(s.width), float(s.height));
         const HudLayout::Placement p = Find("hud")->GetComponent<HudLayout>()->Apply(s.width, s.height);
+        EXPECT_EQ(laidOut, p.boost) << "the HUD was not laid out again when the screen changed";
         const std::array<std::pair<const char*, tf::Rect>, 6> pieces{{{"banner", p.banner},
                                                                       {"objective", p.objective},
                                                                       {"pause", p.pause},
