@@ -74,17 +74,28 @@ function(tidefang_platform_includes target)
   target_include_directories(${target} PUBLIC "${TIDEFANG_PLATFORM_INCLUDE_ROOT}")
 endfunction()
 
-# The game's include root links every folder of src/ but app, the layer above the game: a game file
-# that includes app code does not compile either.
+# The game's include root links every folder of src/ but app and web, the layers above the game: a
+# game file that includes their code does not compile either. Spellings that reach past a root
+# (`..`, a macro, a target given src/) are caught by the layers test, which reads what the compiler
+# opened (tests/layers/opened_headers.py).
 set(TIDEFANG_GAME_INCLUDE_ROOT "${PROJECT_BINARY_DIR}/include/game-root")
 file(MAKE_DIRECTORY "${TIDEFANG_GAME_INCLUDE_ROOT}")
+# Links made by an earlier configure go first, so that a folder taken out of the root is gone.
+file(GLOB _tf_old_links LIST_DIRECTORIES true "${TIDEFANG_GAME_INCLUDE_ROOT}/*")
+foreach(_tf_link IN LISTS _tf_old_links)
+  if(IS_SYMLINK "${_tf_link}")
+    file(REMOVE "${_tf_link}")
+  endif()
+endforeach()
 file(GLOB _tf_src_folders LIST_DIRECTORIES true RELATIVE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/src/*")
 foreach(_tf_folder IN LISTS _tf_src_folders)
-  if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/src/${_tf_folder}" AND NOT _tf_folder STREQUAL "app")
+  if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/src/${_tf_folder}" AND NOT _tf_folder MATCHES "^(app|web)$")
     file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/${_tf_folder}" "${TIDEFANG_GAME_INCLUDE_ROOT}/${_tf_folder}" SYMBOLIC)
   endif()
 endforeach()
 unset(_tf_src_folders)
+unset(_tf_old_links)
+unset(_tf_link)
 unset(_tf_folder)
 
 # tidefang_game_includes(<target>): <target> is game code and sees the platform and game folders.

@@ -9,6 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/web.sh --build-only
+# The web objects are held to the layers as the desktop's are, by what their compiler opened.
+python3 tests/layers/opened_headers.py build/web src
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "${TIDEFANG_WEB_JOBS:-$(nproc)}" --target tidefang
 lock=$(sha256sum tests/web/package-lock.json | cut -d' ' -f1)

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/GameRun.h"
-#include "app/register/GameRegistration.h"
+#include "app/GameRegistration.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"

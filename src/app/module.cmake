@@ -14,15 +14,7 @@ add_library(tidefang_app STATIC
   src/app/Runner.cpp
   src/app/ToolArgs.cpp
   src/app/WindowState.cpp
-  src/app/register/GameRegistration.cpp
-  src/app/register/Foundation.cpp
-  src/app/register/Audio.cpp
-  src/app/register/Creatures.cpp
-  src/app/register/Player.cpp
-  src/app/register/Frontend.cpp
-  src/app/register/Monetization.cpp
-  src/app/register/Gameplay.cpp
-  src/app/register/Notifications.cpp)
+  src/app/GameRegistration.cpp)
 target_link_libraries(tidefang_app PUBLIC tidefang_game)
 tidefang_app_includes(tidefang_app)
 tidefang_warnings(tidefang_app)

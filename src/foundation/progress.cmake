@@ -1,9 +1,10 @@
-# The encrypted progress store. Safe to include more than once (the tests and benchmarks include
+# The encrypted progress store and the best times kept beside it. Safe to include more than once (the tests and benchmarks include
 # it too, so that they build before src/foundation/module.cmake does).
 get_property(_tf_progress_added GLOBAL PROPERTY TIDEFANG_PROGRESS_ADDED)
 if(NOT _tf_progress_added)
   set_property(GLOBAL PROPERTY TIDEFANG_PROGRESS_ADDED ON)
   tidefang_game_sources(foundation
+    BestTimes.cpp
     DataEncryption.cpp
     DataVisualizer.cpp
     GameData.cpp)

@@ -1,7 +1,7 @@
 #include "frontend/LevelCards.h"
 
 #include "foundation/GameData.h"
-#include "gameplay/BestTimes.h"
+#include "foundation/BestTimes.h"
 #include "platform/core/SceneObject.h"
 
 void LevelCards::Reflect(tf::TypeBuilder<LevelCards>& t) {

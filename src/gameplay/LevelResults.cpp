@@ -3,7 +3,7 @@
 #include "audio/AudioClipSources.h"
 #include "audio/AudioManager.h"
 #include "foundation/GameData.h"
-#include "gameplay/BestTimes.h"
+#include "foundation/BestTimes.h"
 #include "gameplay/GamePlayHandler.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"

@@ -1,6 +1,5 @@
 # Gameplay: the driver, level scripts, kill tally and gameplay screens.
 tidefang_game_sources(gameplay
-  BestTimes.cpp
   GamePlayHandler.cpp
   HudLayout.cpp
   HuntLevels.cpp
@@ -16,3 +15,5 @@ tidefang_game_sources(gameplay
   SharkStats.cpp
   UIManager.cpp)
 target_link_libraries(tidefang_game PUBLIC tf_core tf_timeline tf_render tf_ui tf_hud tf_physics)
+# The folder registers its own components.
+tidefang_game_sources(gameplay Registration.cpp)

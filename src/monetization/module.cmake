@@ -3,3 +3,5 @@ tidefang_game_sources(monetization
   MonetizationConstants.cpp)
 target_link_libraries(tidefang_game PUBLIC tf_prefs tf_android tf_core)
 tidefang_include(${CMAKE_CURRENT_LIST_DIR}/ads.cmake)
+# The folder registers its own components.
+tidefang_game_sources(monetization Registration.cpp)

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "gameplay/LevelReferences.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
@@ -25,8 +24,7 @@ void PlayerMovement::OnCreate() {
     m_SharkAnim.Reset(GetComponent<SharkAnimHandler>());
     m_RigidBody.Reset(GetComponent<tf::RigidBody>());
     // Looked up, not made on demand: an empty holder would only hide the scene's mistake.
-    LevelReferences* refs = tf::FindFirst<LevelReferences>();
-    if (refs && refs->Common.EnvHandler) m_WaterBase = refs->Common.EnvHandler->WaterBase;
+    if (EnvironmentHandler* env = SceneEnvironment()) m_WaterBase = env->WaterBase;
     if (sharkMouthDmg) sharkMouthDmg->SetActive(false);
     if (m_SharkAnim) m_SharkAnim->Init();
     m_TouchControls = true;
@@ -40,7 +38,7 @@ void PlayerMovement::OnCreate() {
     Need(static_cast<bool>(attackBtn), "attackBtn", missing);
     Need(static_cast<bool>(m_Controller), "CharacterController (on this object)", missing);
     Need(static_cast<bool>(m_SharkAnim), "SharkAnimHandler (on this object)", missing);
-    Need(static_cast<bool>(m_WaterBase), "LevelReferences.Common.EnvHandler.WaterBase (in the scene)", missing);
+    Need(static_cast<bool>(m_WaterBase), "EnvironmentHandler.WaterBase (in the scene)", missing);
     if (!missing.empty()) {
         m_Inert = true;
         tf::Log::Error("PlayerMovement: missing " + missing + "; the shark stays still", this);

@@ -1,42 +1,51 @@
-# The build keeps the layers: platform targets see only platform/, and the game library every
-# folder but app, so platform code that includes game code, or game code that includes app code,
-# does not compile. Probes compiled like each layer (linked like a platform kind, or like the game
-# library) show it: with their own layer's includes they build, with the layer above they are
-# refused. They build only when their test runs; the tests share the build tree, so they take
-# turns.
+# The build keeps the layers by what the compiler opened: layers.opened_headers reads every object's
+# dependency list (ninja's log of the compiler's dependency files, links resolved) against one table
+# of which folder may see which, and fails on a cycle between the game's folders.
+#
+# Probes, built only when their test runs, show both guards:
+#   refused  the include roots stop it: the compiler does not find the header (platform targets see
+#            only platform/, the game library every folder but app and web);
+#   opened   it compiles (through a link and `..`, a macro, a relative path, a target given src/),
+#            and the check of what it opened refuses it as code of the folder named.
+# The tests share the build tree, so they take turns.
+find_package(Python3 COMPONENTS Interpreter)
+if(NOT CMAKE_GENERATOR MATCHES "Ninja" OR NOT Python3_Interpreter_FOUND)
+  message(STATUS "layers tests: need the Ninja generator and python3; left out")
+  return()
+endif()
+set(check "${CMAKE_CURRENT_LIST_DIR}/opened_headers.py")
 set(expect "${CMAKE_CURRENT_LIST_DIR}/ExpectCompile.cmake")
-set(layers_probe_tests "")
-foreach(probe IN ITEMS "PlatformSeesPlatform:tf_fx:builds:" "PlatformSeesGame:tf_fx:refused:gameplay/GamePlayHandler.h"
-                       "GameSeesGame:tidefang_game:builds:" "GameSeesApp:tidefang_game:refused:app/Runner.h")
+
+add_test(NAME layers.opened_headers
+  COMMAND "${Python3_EXECUTABLE}" "${check}" "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}/src")
+set(layers_tests layers.opened_headers)
+
+# name:target it is compiled like:expectation:the header (refused) or the folder it is taken as (opened)
+foreach(probe IN ITEMS "PlatformSeesPlatform:tf_fx:builds:" "GameSeesGame:tidefang_game:builds:"
+                       "PlatformSeesGame:tf_fx:refused:gameplay/GamePlayHandler.h"
+                       "GameSeesApp:tidefang_game:refused:app/Runner.h"
+                       "GameSeesWeb:tidefang_game:refused:web/WebArguments.h"
+                       "PlatformDotDot:tf_fx:opened:platform" "PlatformMacro:tf_fx:opened:platform"
+                       "GameRelativeApp:tidefang_game:opened:gameplay" "GameDotDotApp:tidefang_game:opened:gameplay"
+                       "GameSrcRoot:tidefang_game:opened:gameplay" "AppSeesWeb:tidefang_app:opened:app")
   string(REPLACE ":" ";" probe "${probe}")
   list(GET probe 0 name)
   list(GET probe 1 layer)
   list(GET probe 2 expectation)
-  list(GET probe 3 missing)
+  list(GET probe 3 what)
   if(NOT TARGET ${layer})
     continue()
   endif()
   add_library(layers_${name} OBJECT EXCLUDE_FROM_ALL "${CMAKE_CURRENT_LIST_DIR}/${name}.cpp")
   target_link_libraries(layers_${name} PRIVATE ${layer})
+  if(name STREQUAL "GameSrcRoot")
+    target_include_directories(layers_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src")
+  endif()
   tidefang_warnings(layers_${name})
   add_test(NAME layers.${name}
-    COMMAND "${CMAKE_COMMAND}" -DBUILD=${CMAKE_BINARY_DIR} -DTARGET=layers_${name}
-            -DEXPECT=${expectation} -DMISSING=${missing} -P "${expect}")
-  list(APPEND layers_probe_tests layers.${name})
+    COMMAND "${CMAKE_COMMAND}" -DBUILD=${CMAKE_BINARY_DIR} -DTARGET=layers_${name} -DEXPECT=${expectation}
+            -DWHAT=${what} -DOBJECTS=$<TARGET_OBJECTS:layers_${name}> -DCHECK=${check}
+            -DPYTHON=${Python3_EXECUTABLE} -DSRC=${CMAKE_SOURCE_DIR}/src -P "${expect}")
+  list(APPEND layers_tests layers.${name})
 endforeach()
-if(layers_probe_tests)
-  set_tests_properties(${layers_probe_tests} PROPERTIES RESOURCE_LOCK build_tree LABELS layers)
-endif()
-
-# The include roots cannot stop a relative path ("../../gameplay/..."), and the game areas share
-# one library; reading the sources keeps both. Each folder lists what it may include: the leaf
-# that creatures and gameplay share (hunt) and the creatures below gameplay.
-foreach(rule IN ITEMS "platform:platform" "hunt:platform,hunt" "creatures:platform,hunt,creatures")
-  string(REPLACE ":" ";" rule "${rule}")
-  list(GET rule 0 folder)
-  list(GET rule 1 may)
-  add_test(NAME layers.${folder}_includes
-    COMMAND "${CMAKE_COMMAND}" -DSRC=${CMAKE_SOURCE_DIR}/src -DFOLDER=${folder} -DMAY=${may}
-            -P "${CMAKE_CURRENT_LIST_DIR}/ScanIncludes.cmake")
-  set_tests_properties(layers.${folder}_includes PROPERTIES LABELS layers)
-endforeach()
+set_tests_properties(${layers_tests} PROPERTIES RESOURCE_LOCK build_tree LABELS layers)

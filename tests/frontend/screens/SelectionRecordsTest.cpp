@@ -10,7 +10,7 @@
 #include "frontend/ButtonLooks.h"
 #include "frontend/LevelCards.h"
 #include "frontend/LockedEntries.h"
-#include "gameplay/BestTimes.h"
+#include "foundation/BestTimes.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"

@@ -12,7 +12,7 @@
 #include "app/HeadlessRun.h"
 #include "hunt/IDamageable.h"
 #include "foundation/GameData.h"
-#include "gameplay/BestTimes.h"
+#include "foundation/BestTimes.h"
 #include "gameplay/HudLayout.h"
 #include "gameplay/KillFeedback.h"
 #include "gameplay/Level2Handler.h"

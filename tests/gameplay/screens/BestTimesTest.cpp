@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/BestTimes.h"
+#include "foundation/BestTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/prefs/Prefs.h"

@@ -300,13 +300,13 @@ TEST_F(Movement, AMissingReferenceIsOneErrorNamingItAndTheSharkStaysStill) {
     }
 }
 
-TEST_F(Movement, AloneOnAnObjectWithoutLevelReferencesItReportsEverythingOnce) {
+TEST_F(Movement, AloneOnAnObjectWithoutAnEnvironmentItReportsEverythingOnce) {
     tf::LogCapture log;
     LoadScene(R"({"objects": [{"id": "shark", "components": [{"type": "PlayerMovement"}]}]})");
     Frames(5);
     ASSERT_EQ(log.Count(tf::LogLevel::Error, "PlayerMovement: missing"), 1);
     for (const char* setting : {"playerCamera", "sharkMouthDmg", "bubblesFx", "boostBtn", "attackBtn", "CharacterController",
-                                "SharkAnimHandler", "LevelReferences"})
+                                "SharkAnimHandler", "EnvironmentHandler"})
         EXPECT_EQ(log.Count(setting), 1) << setting;
     EXPECT_EQ(runtime->FindById("shark")->GetTransform().Position(), tf::Vec3(0));
 }

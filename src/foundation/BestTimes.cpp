@@ -1,4 +1,4 @@
-#include "gameplay/BestTimes.h"
+#include "foundation/BestTimes.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/register/GameRegistration.h"
+#include "gameplay/Registration.h"
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/HudLayout.h"
 #include "gameplay/KillFeedback.h"

@@ -1,4 +1,4 @@
-#include "app/register/GameRegistration.h"
+#include "notifications/Registration.h"
 #include "notifications/ReportNotifications.h"
 #include "platform/scene/ComponentRegistry.h"
 

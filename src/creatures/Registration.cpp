@@ -1,4 +1,4 @@
-#include "app/register/GameRegistration.h"
+#include "creatures/Registration.h"
 #include "creatures/BigBossAI.h"
 #include "creatures/BoatAI.h"
 #include "creatures/FishAI.h"

@@ -1,4 +1,4 @@
-#include "app/register/GameRegistration.h"
+#include "foundation/Registration.h"
 #include "foundation/DataVisualizer.h"
 #include "platform/scene/ComponentRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "app/register/GameRegistration.h"
+#include "player/Registration.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "player/EnvironmentHandler.h"
 #include "player/PlayerCenterPoint.h"

@@ -1,4 +1,4 @@
-#include "app/register/GameRegistration.h"
+#include "monetization/Registration.h"
 #include "monetization/AdComponents.h"
 #include "monetization/CheckForAPI.h"
 #include "platform/scene/ComponentRegistry.h"

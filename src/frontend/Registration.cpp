@@ -1,4 +1,4 @@
-#include "app/register/GameRegistration.h"
+#include "frontend/Registration.h"
 #include "frontend/ButtonLooks.h"
 #include "frontend/CanvasFit.h"
 #include "frontend/FPSCounterX.h"

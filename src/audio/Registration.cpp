@@ -1,4 +1,4 @@
-#include "app/register/GameRegistration.h"
+#include "audio/Registration.h"
 #include "audio/AddSourceInLibrary.h"
 #include "audio/AudioClipSources.h"
 #include "audio/AudioManager.h"

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tf {
+class ComponentRegistry;
+}
+
+/// Registers every component type of src/creatures: a new component of this folder is listed here, next
+/// to nothing but its neighbours.
+void RegisterCreaturesComponents(tf::ComponentRegistry& registry);
