@@ -51,8 +51,6 @@ public:
     }
     /// Whether the samples exist yet (always, for clips that were not deferred).
     bool IsMade() const;
-    /// Makes a deferred clip's samples now (a background prewarm).
-    void Make() const { Real(); }
 
     /// The samples; empty unless Format() matches.
     std::span<const std::int16_t> Int16Data() const { return Real().m_Int16; }

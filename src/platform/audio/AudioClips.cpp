@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Recipes are small scores of events (tones and filtered-noise sweeps) over continuous beds
@@ -1146,27 +1145,9 @@ AudioClipPtr AudioClips::Get(std::string_view name) {
     if (!r) return nullptr;
     Cache& cache = TheCache();
     const size_t i = static_cast<size_t>(r - kRecipes.data());
-    // The clip exists at once; its samples are synthesised when first used (or prewarmed).
+    // The clip exists at once; its samples are synthesised when first used.
     std::call_once(cache.once[i], [&] { cache.clips[i] = AudioClip::Deferred(std::string(r->name), [r] { return r->make(r->name); }); });
     return cache.clips[i];
-}
-
-void AudioClips::Prewarm(std::span<const std::string_view> names) {
-    TheCache();  // made first, so it outlives the workers joined at exit
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // One thread in a browser: each clip is made when first played instead.
-    (void)names;
-    return;
-#else
-    static std::mutex mutex;
-    static std::vector<std::jthread> workers;
-    std::vector<std::string> list(names.begin(), names.end());  // the caller's views may not last
-    const std::lock_guard lock(mutex);
-    workers.emplace_back([list = std::move(list)] {
-        for (const std::string& name : list)
-            if (AudioClipPtr clip = Get(name)) clip->Make();
-    });
-#endif
 }
 
 }  // namespace tf

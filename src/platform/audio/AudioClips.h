@@ -20,9 +20,6 @@ public:
     /// The clip `name`, shared for the run; null for an unknown name. Its samples are synthesised
     /// when first used (played, measured), not here. Safe to call from any thread.
     static AudioClipPtr Get(std::string_view name);
-    /// Starts synthesising `names` on a background thread, so that later Gets return at once (a
-    /// Get that comes first waits for its own clip only). For start-up, behind the splash.
-    static void Prewarm(std::span<const std::string_view> names);
     /// Synthesises `name` afresh, bypassing the cache; null for an unknown name (tools, benchmarks).
     static AudioClipPtr Synthesize(std::string_view name);
     /// Whether the clip is made to loop (music and ambiences).
