@@ -12,30 +12,7 @@ namespace {
 
 constexpr const char* Usage = "usage: tidefang prefs list [--data-dir DIR] | tidefang prefs get KEY [--data-dir DIR]";
 
-struct Parsed {
-    std::string verb;
-    std::optional<std::string> key;
-    std::filesystem::path dataDir;
-};
-
-std::optional<Parsed> Parse(const std::vector<std::string>& args, std::string& problem) {
-    const std::optional<ToolArgs> tool = ParseToolArgs(args, problem);
-    if (!tool) return std::nullopt;
-    Parsed p;
-    p.dataDir = tool->dataDir;
-    const std::vector<std::string>& words = tool->words;
-    p.verb = words[0];
-    if (p.verb == "list" && words.size() == 1) return p;
-    if (p.verb == "get" && words.size() == 2) {
-        p.key = words[1];
-        return p;
-    }
-    if (p.verb != "list" && p.verb != "get")
-        problem = "unknown command " + p.verb;
-    else
-        problem = p.verb == "get" ? "get needs exactly one KEY" : "list takes no arguments";
-    return std::nullopt;
-}
+constexpr ToolVerb Verbs[] = {{"list", ""}, {"get", "KEY"}};
 
 // Strings are written as JSON so that any byte in a value stays on its one line.
 std::string Show(const tf::PrefsStore::Value& value) {
@@ -48,7 +25,7 @@ std::string Show(const tf::PrefsStore::Value& value) {
 
 int PrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string problem;
-    const std::optional<Parsed> parsed = Parse(args, problem);
+    const std::optional<ToolCall> parsed = ParseToolCall(args, Verbs, problem);
     if (!parsed) {
         err << "prefs: " << problem << " (" << Usage << ")\n";
         return 2;
@@ -70,9 +47,9 @@ int PrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::o
                     << Show(value) << "\n";
             return 0;
         }
-        auto it = store->Entries().find(*parsed->key);
+        auto it = store->Entries().find(parsed->operand);
         if (it == store->Entries().end()) {
-            err << "prefs: no entry " << *parsed->key << "\n";
+            err << "prefs: no entry " << parsed->operand << "\n";
             return 1;
         }
         // A single value is printed raw, as a script reading it wants it.

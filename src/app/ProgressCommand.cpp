@@ -17,30 +17,7 @@ namespace {
 constexpr const char* Usage =
     "usage: tidefang progress show [--data-dir DIR] | tidefang progress override FILE [--data-dir DIR]";
 
-struct Parsed {
-    std::string verb;
-    std::filesystem::path file;
-    std::filesystem::path dataDir;
-};
-
-std::optional<Parsed> Parse(const std::vector<std::string>& args, std::string& problem) {
-    const std::optional<ToolArgs> tool = ParseToolArgs(args, problem);
-    if (!tool) return std::nullopt;
-    Parsed p;
-    p.dataDir = tool->dataDir;
-    const std::vector<std::string>& words = tool->words;
-    p.verb = words[0];
-    if (p.verb == "show" && words.size() == 1) return p;
-    if (p.verb == "override" && words.size() == 2) {
-        p.file = words[1];
-        return p;
-    }
-    if (p.verb != "show" && p.verb != "override")
-        problem = "unknown command " + p.verb;
-    else
-        problem = p.verb == "override" ? "override needs exactly one FILE" : "show takes no arguments";
-    return std::nullopt;
-}
+constexpr ToolVerb Verbs[] = {{"show", ""}, {"override", "FILE"}};
 
 // While a command runs, log lines go to `err` only, so `out` carries nothing but the record.
 class LogToStream {
@@ -96,7 +73,7 @@ bool HasStoredRecord(const std::filesystem::path& dir) {
     return store->HasKey(std::string(GameData::FullName) + "_DATA_KEY");
 }
 
-int Show(const Parsed& p, std::ostream& out, std::ostream& err) {
+int Show(const ToolCall& p, std::ostream& out, std::ostream& err) {
     const bool readOnly = HasStoredRecord(p.dataDir);
     CommandStore store(p.dataDir, readOnly);
     if (!readOnly && !tf::Prefs::Store().IsPersistent()) {
@@ -114,12 +91,13 @@ int Show(const Parsed& p, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-int Override(const Parsed& p, std::ostream& out, std::ostream& err) {
+int Override(const ToolCall& p, std::ostream& out, std::ostream& err) {
+    const std::filesystem::path file = p.operand;
     // A record is a few hundred bytes; even an indented one by hand stays far below this.
     constexpr std::size_t maxRecordBytes = 64 * 1024;
     std::string text, error;
-    if (!tf::ReadWholeFile(p.file, text, error, maxRecordBytes)) {
-        err << "progress: " << p.file.string() << " " << error << "\n";
+    if (!tf::ReadWholeFile(file, text, error, maxRecordBytes)) {
+        err << "progress: " << file.string() << " " << error << "\n";
         return 1;
     }
     std::optional<GameData> record;
@@ -128,7 +106,7 @@ int Override(const Parsed& p, std::ostream& out, std::ostream& err) {
         // The game loads a record outside the ranges and bounds it; a tool writes only good ones.
         record->Validate();
     } catch (const std::exception& e) {
-        err << "progress: " << p.file.string() << " is not a valid record: " << e.what() << "\n";
+        err << "progress: " << file.string() << " is not a valid record: " << e.what() << "\n";
         return 1;
     }
     CommandStore store(p.dataDir);
@@ -154,7 +132,7 @@ int Override(const Parsed& p, std::ostream& out, std::ostream& err) {
 
 int ProgressCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string problem;
-    const std::optional<Parsed> parsed = Parse(args, problem);
+    const std::optional<ToolCall> parsed = ParseToolCall(args, Verbs, problem);
     if (!parsed) {
         err << "progress: " << problem << " (" << Usage << ")\n";
         return 2;

@@ -31,17 +31,15 @@ int ReportProblems(const std::vector<std::string>& problems, std::ostream& err) 
 int RemindersCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, tf::NotificationService* service,
                      tf::DesktopNotifications::Clock clock) {
     std::string problem;
-    const std::optional<ToolArgs> tool = ParseToolArgs(args, problem);
-    if (tool && tool->words.size() != 1) problem = tool->words[0] + " takes no arguments";
-    if (tool && tool->words.size() == 1 && tool->words[0] != "list" && tool->words[0] != "deliver")
-        problem = "unknown command " + tool->words[0];
-    if (!problem.empty()) {
+    constexpr ToolVerb verbs[] = {{"list", ""}, {"deliver", ""}};
+    const std::optional<ToolCall> tool = ParseToolCall(args, verbs, problem);
+    if (!tool) {
         err << "reminders: " << problem << " (" << Usage << ")\n";
         return 2;
     }
     tf::DesktopNotifications schedule(tool->dataDir, std::move(clock));
     try {
-        if (tool->words[0] == "list") {
+        if (tool->verb == "list") {
             const auto listing = schedule.Pending();
             const std::int64_t now = schedule.Now();
             for (const auto& r : listing.reminders)

@@ -32,6 +32,25 @@ std::optional<ToolArgs> ParseToolArgs(const std::vector<std::string>& args, std:
     return parsed;
 }
 
+std::optional<ToolCall> ParseToolCall(const std::vector<std::string>& args, std::span<const ToolVerb> verbs,
+                                      std::string& problem) {
+    const std::optional<ToolArgs> tool = ParseToolArgs(args, problem);
+    if (!tool) return std::nullopt;
+    const std::vector<std::string>& words = tool->words;
+    for (const ToolVerb& verb : verbs) {
+        if (words[0] != verb.name) continue;
+        const std::size_t wanted = verb.operand.empty() ? 1 : 2;
+        if (words.size() != wanted) {
+            problem = verb.operand.empty() ? words[0] + " takes no arguments"
+                                           : words[0] + " needs exactly one " + std::string(verb.operand);
+            return std::nullopt;
+        }
+        return ToolCall{words[0], wanted == 2 ? words[1] : std::string(), tool->dataDir};
+    }
+    problem = "unknown command " + words[0];
+    return std::nullopt;
+}
+
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code ec;
     if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) return std::filesystem::equivalent(a, b, ec);

@@ -1,9 +1,12 @@
 #pragma once
-// The arguments of the authoring commands (prefs, progress): words and an optional --data-dir.
+// The arguments of the authoring commands (prefs, progress, reminders): words and an optional
+// --data-dir, and the verb grammar they share.
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ToolArgs {
@@ -13,6 +16,25 @@ struct ToolArgs {
 
 /// Splits `args`; on bad input returns nothing and says why in `problem`.
 std::optional<ToolArgs> ParseToolArgs(const std::vector<std::string>& args, std::string& problem);
+
+/// A verb of a command and what it takes: `operand` names its one operand in messages ("KEY",
+/// "FILE"), or is empty for a verb that takes none.
+struct ToolVerb {
+    std::string_view name;
+    std::string_view operand;
+};
+
+struct ToolCall {
+    std::string verb;
+    std::string operand;  ///< empty for a verb that takes none
+    std::filesystem::path dataDir;
+};
+
+/// ParseToolArgs, then the words as one of `verbs` with exactly what it takes; on bad input
+/// returns nothing and says why in `problem` ("unknown command X", "X needs exactly one KEY",
+/// "X takes no arguments").
+std::optional<ToolCall> ParseToolCall(const std::vector<std::string>& args, std::span<const ToolVerb> verbs,
+                                      std::string& problem);
 
 /// Whether two paths name one file (the same device and inode), or, while either does not exist
 /// yet, the same place. An output that is one of a command's inputs would destroy it.

@@ -39,11 +39,6 @@ HttpSystem::~HttpSystem() {
     curl_multi_cleanup(static_cast<CURLM*>(m_Multi));
 }
 
-HttpSystem& HttpSystem::Of(Runtime& runtime) {
-    if (HttpSystem* system = runtime.GetSubsystem<HttpSystem>()) return *system;
-    return runtime.AddSubsystem(std::make_unique<HttpSystem>(runtime.Deterministic()));
-}
-
 size_t HttpSystem::WriteBody(char* data, size_t size, size_t count, void* user) {
     auto& request = *static_cast<HttpGet*>(user);
     const size_t bytes = size * count;
@@ -84,18 +79,13 @@ void HttpSystem::Start(HttpGet& request) {
         return;
     }
     request.m_Transfer = std::move(transfer);
-    request.m_System = this;
-    m_Active.push_back(&request);
+    Track(request);
 }
 
-void HttpSystem::Remove(HttpGet& request) {
-    if (request.m_Transfer) {
-        curl_multi_remove_handle(static_cast<CURLM*>(m_Multi), request.m_Transfer->easy);
-        curl_easy_cleanup(request.m_Transfer->easy);
-        request.m_Transfer.reset();
-    }
-    request.m_System = nullptr;
-    std::erase(m_Active, &request);
+void HttpSystem::EndTransfer(HttpGet& request) {
+    curl_multi_remove_handle(static_cast<CURLM*>(m_Multi), request.m_Transfer->easy);
+    curl_easy_cleanup(request.m_Transfer->easy);
+    request.m_Transfer.reset();
 }
 
 void HttpSystem::Poll() {

@@ -101,7 +101,11 @@ public:
 private:
     friend class HttpGet;
     void Start(HttpGet& request);
+    /// In flight: the backend's Start gave the request its transfer.
+    void Track(HttpGet& request);
+    /// Out of flight, its transfer (if any) ended by the backend's EndTransfer.
     void Remove(HttpGet& request);
+    void EndTransfer(HttpGet& request);
     static std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user);
     void FinishCompleted();
     /// Ends a transfer the backend saw complete: out of flight, a cut-off body dropped, finished,

@@ -1,5 +1,6 @@
-// The part of a request that is the same on every backend: the address rule, sending, aborting,
-// completing and the shutdown. The transfer itself is the backend's (HttpGet.cpp, web/HttpGetFetch.cpp).
+// The part of a request that is the same on every backend: the address rule, sending, keeping
+// track of the requests in flight, aborting, completing and the shutdown. The transfer itself is the backend's (HttpGet.cpp, web/HttpGetFetch.cpp).
+#include <algorithm>
 #include <cctype>
 
 #include "platform/core/Log.h"
@@ -44,6 +45,22 @@ void HttpGet::Finish(long status, std::string error) {
     m_Status = status;
     m_Error = std::move(error);
     m_Done = true;
+}
+
+HttpSystem& HttpSystem::Of(Runtime& runtime) {
+    if (HttpSystem* system = runtime.GetSubsystem<HttpSystem>()) return *system;
+    return runtime.AddSubsystem(std::make_unique<HttpSystem>(runtime.Deterministic()));
+}
+
+void HttpSystem::Track(HttpGet& request) {
+    request.m_System = this;
+    m_Active.push_back(&request);
+}
+
+void HttpSystem::Remove(HttpGet& request) {
+    if (request.m_Transfer) EndTransfer(request);
+    request.m_System = nullptr;
+    std::erase(m_Active, &request);
 }
 
 void HttpSystem::Complete(HttpGet& request, long status, const std::string& error) {

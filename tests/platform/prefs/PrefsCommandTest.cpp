@@ -52,16 +52,26 @@ TEST_F(PrefsCommandTest, GetPrintsOneRawValue) {
 }
 
 TEST_F(PrefsCommandTest, BadUsageIsExitCode2WithOneLine) {
-    const std::vector<std::vector<std::string>> cases = {
-        {}, {"lst"}, {"list", "extra"}, {"get"}, {"get", "A", "B"}, {"list", "--data-dir"},
-        {"list", "--data-dir", ""}, {"list", "--verbose"}, {"list", "--data-dir", "a", "--data-dir", "b"},
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{}, "missing command"},
+        {{"lst"}, "unknown command lst"},
+        {{"list", "extra"}, "list takes no arguments"},
+        {{"get"}, "get needs exactly one KEY"},
+        {{"get", "A", "B"}, "get needs exactly one KEY"},
+        {{"list", "--data-dir"}, "--data-dir needs a folder"},
+        {{"list", "--data-dir", ""}, "--data-dir needs a folder"},
+        {{"list", "--verbose"}, "unknown option --verbose"},
+        {{"list", "--data-dir", "a", "--data-dir", "b"}, "--data-dir given twice"},
     };
-    for (const auto& args : cases) {
-        const CommandRun r = Prefs(args);
-        EXPECT_EQ(r.code, 2) << testing::PrintToString(args);
+    for (const auto& c : cases) {
+        const CommandRun r = Prefs(c.args);
+        EXPECT_EQ(r.code, 2) << testing::PrintToString(c.args);
         EXPECT_TRUE(r.out.empty());
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_TRUE(r.err.starts_with("prefs: ")) << r.err;
+        EXPECT_TRUE(r.err.starts_with("prefs: " + c.says + " (usage: ")) << r.err;
     }
 }
 

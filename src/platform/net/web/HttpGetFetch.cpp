@@ -120,11 +120,6 @@ HttpSystem::HttpSystem(bool waitForCompletion) : m_WaitForCompletion(waitForComp
 
 HttpSystem::~HttpSystem() { OnShutdown(); }
 
-HttpSystem& HttpSystem::Of(Runtime& runtime) {
-    if (HttpSystem* system = runtime.GetSubsystem<HttpSystem>()) return *system;
-    return runtime.AddSubsystem(std::make_unique<HttpSystem>(runtime.Deterministic()));
-}
-
 void HttpSystem::Start(HttpGet& request) {
     auto transfer = std::make_unique<HttpGet::Transfer>();
     transfer->cap = request.m_Options.maxBodyBytes;
@@ -155,17 +150,12 @@ void HttpSystem::Start(HttpGet& request) {
         return;
     }
     request.m_Transfer = std::move(transfer);
-    request.m_System = this;
-    m_Active.push_back(&request);
+    Track(request);
 }
 
-void HttpSystem::Remove(HttpGet& request) {
-    if (request.m_Transfer) {
-        request.m_Transfer->Close();
-        request.m_Transfer.reset();
-    }
-    request.m_System = nullptr;
-    std::erase(m_Active, &request);
+void HttpSystem::EndTransfer(HttpGet& request) {
+    request.m_Transfer->Close();
+    request.m_Transfer.reset();
 }
 
 void HttpSystem::Poll() { FinishCompleted(); }
