@@ -29,13 +29,9 @@ void PlayerMovement::OnCreate() {
     if (m_SharkAnim) m_SharkAnim->Init();
     m_TouchControls = true;
 
+    // The references it is given are Required() in Reflect; what it looks up is checked here.
     std::string missing;
-    Need(static_cast<bool>(playerCamera), "playerCamera", missing);
     Need(!playerCamera || m_PlayerCam, "playerCamera (no ThirdPersonOrbitCamBasic on it)", missing);
-    Need(static_cast<bool>(sharkMouthDmg), "sharkMouthDmg", missing);
-    Need(static_cast<bool>(bubblesFx), "bubblesFx", missing);
-    Need(static_cast<bool>(boostBtn), "boostBtn", missing);
-    Need(static_cast<bool>(attackBtn), "attackBtn", missing);
     Need(static_cast<bool>(m_Controller), "CharacterController (on this object)", missing);
     Need(static_cast<bool>(m_SharkAnim), "SharkAnimHandler (on this object)", missing);
     Need(static_cast<bool>(m_WaterBase), "EnvironmentHandler.WaterBase (in the scene)", missing);
@@ -46,7 +42,7 @@ void PlayerMovement::OnCreate() {
 }
 
 void PlayerMovement::OnEnable() {
-    if (m_Inert) return;
+    if (m_Inert || !m_PlayerCam) return;  // a missing camera is reported when it would start
     m_PlayerCam->Initialize();
 }
 
@@ -141,9 +137,9 @@ bool PlayerMovement::CheckDivingAngle() const {
 }
 
 void PlayerMovement::Reflect(tf::TypeBuilder<PlayerMovement>& t) {
-    t.Field("playerCamera", &PlayerMovement::playerCamera);
-    t.Field("sharkMouthDmg", &PlayerMovement::sharkMouthDmg);
-    t.Field("bubblesFx", &PlayerMovement::bubblesFx);
+    t.Field("playerCamera", &PlayerMovement::playerCamera).Required();
+    t.Field("sharkMouthDmg", &PlayerMovement::sharkMouthDmg).Required();
+    t.Field("bubblesFx", &PlayerMovement::bubblesFx).Required();
     t.Field("idleSpeed", &PlayerMovement::idleSpeed).Range(0, 5);
     t.Field("sprintSpeed", &PlayerMovement::sprintSpeed).Range(0, 5);
     t.Field("sprintFOV", &PlayerMovement::sprintFOV).Range(50, 100);
@@ -151,6 +147,6 @@ void PlayerMovement::Reflect(tf::TypeBuilder<PlayerMovement>& t) {
     t.Field("diveAngle", &PlayerMovement::diveAngle).Range(15, 60);
     t.Field("waterOffset", &PlayerMovement::waterOffset);
     t.Field("m_TouchControls", &PlayerMovement::m_TouchControls);
-    t.Field("boostBtn", &PlayerMovement::boostBtn);
-    t.Field("attackBtn", &PlayerMovement::attackBtn);
+    t.Field("boostBtn", &PlayerMovement::boostBtn).Required();
+    t.Field("attackBtn", &PlayerMovement::attackBtn).Required();
 }

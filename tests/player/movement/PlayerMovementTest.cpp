@@ -275,16 +275,17 @@ TEST_F(Movement, TheFirstPhysicsStepsKeepATurnedSpawnsHeading) {
 }
 
 TEST_F(Movement, AMissingReferenceIsOneErrorNamingItAndTheSharkStaysStill) {
+    // A reference it is given is the registry's required setting; one it looks up is its own check.
     const struct {
         const char* settings;
-        const char* named;
+        std::string error;
     } cases[] = {
-        {R"(, "playerCamera": null)", "playerCamera"},
-        {R"(, "sharkMouthDmg": null)", "sharkMouthDmg"},
-        {R"(, "bubblesFx": null)", "bubblesFx"},
-        {R"(, "boostBtn": null)", "boostBtn"},
-        {R"(, "attackBtn": null)", "attackBtn"},
-        {R"(, "playerCamera": "@water")", "no ThirdPersonOrbitCamBasic"},
+        {R"(, "playerCamera": null)", "PlayerMovement on \"shark\": setting not set: playerCamera"},
+        {R"(, "sharkMouthDmg": null)", "PlayerMovement on \"shark\": setting not set: sharkMouthDmg"},
+        {R"(, "bubblesFx": null)", "PlayerMovement on \"shark\": setting not set: bubblesFx"},
+        {R"(, "boostBtn": null)", "PlayerMovement on \"shark\": setting not set: boostBtn"},
+        {R"(, "attackBtn": null)", "PlayerMovement on \"shark\": setting not set: attackBtn"},
+        {R"(, "playerCamera": "@water")", "PlayerMovement: missing playerCamera (no ThirdPersonOrbitCamBasic on it)"},
     };
     for (const auto& c : cases) {
         tf::LogCapture log;
@@ -293,8 +294,8 @@ TEST_F(Movement, AMissingReferenceIsOneErrorNamingItAndTheSharkStaysStill) {
         Down("attack");
         Down("boost");
         Frames(10);
-        EXPECT_EQ(log.Count(tf::LogLevel::Error, "PlayerMovement: missing"), 1) << c.settings;
-        EXPECT_EQ(log.Count(tf::LogLevel::Error, c.named), 1) << c.settings;
+        EXPECT_EQ(log.Count(tf::LogLevel::Error, ""), 1) << c.settings;
+        EXPECT_EQ(log.Count(tf::LogLevel::Error, c.error), 1) << c.settings;
         EXPECT_EQ(SharkT().Position(), at) << c.settings;
         EXPECT_FALSE(Shark().IsAttacking);
     }
