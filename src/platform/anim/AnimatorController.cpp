@@ -135,52 +135,81 @@ AnimCurve ParseCurve(const Json& j, float length, bool loop, const std::string& 
     return curve;
 }
 
+/// A condition's mode by its name, and the parameter type it fits.
+struct ConditionMode {
+    const char* name;
+    AnimConditionMode mode;
+    AnimParamType fits;
+};
+constexpr ConditionMode kConditionModes[] = {
+    {"greater", AnimConditionMode::Greater, AnimParamType::Float},
+    {"less", AnimConditionMode::Less, AnimParamType::Float},
+    {"true", AnimConditionMode::True, AnimParamType::Bool},
+    {"false", AnimConditionMode::False, AnimParamType::Bool},
+    {"trigger", AnimConditionMode::Trigger, AnimParamType::Trigger},
+};
+
+/// Calls `read(element, path)` for each element of the array `key` of `o` (at `at`), if present.
+template <class Read>
+void EachOf(const Json& o, const char* key, const std::string& at, Read read) {
+    auto it = o.find(key);
+    if (it == o.end()) return;
+    const std::string path = at.empty() ? key : at + "." + key;
+    if (!it->is_array()) Fail(path, "must be an array");
+    for (size_t i = 0; i < it->size(); ++i) read((*it)[i], path + "[" + std::to_string(i) + "]");
+}
+
 }  // namespace
 
-AnimatorControllerPtr AnimatorController::Parse(const Json& asset, std::string name) {
-    auto c = std::make_shared<AnimatorController>();
-    c->m_Name = std::move(name);
-    CheckKeys(asset, {"parameters", "channels", "clips", "states", "defaultState", "transitions"}, "");
+/// Reads one section of the asset at a time; the sections come in the order their references
+/// need (states name clips and parameters, transitions name states and parameters).
+struct AnimatorParser {
+    AnimatorController& c;
 
-    if (auto it = asset.find("parameters"); it != asset.end()) {
-        if (!it->is_array()) Fail("parameters", "must be an array");
-        for (size_t i = 0; i < it->size(); ++i) {
-            const std::string path = "parameters[" + std::to_string(i) + "]";
-            const Json& p = (*it)[i];
-            CheckKeys(p, {"name", "type", "default"}, path);
-            AnimParameterDef def;
-            def.name = String(Member(p, "name", path), path + ".name");
-            def.id = AnimHash(def.name);
-            const std::string type = String(Member(p, "type", path), path + ".type");
-            if (type == "float") {
-                def.type = AnimParamType::Float;
-                def.defaultFloat = NumberOr(p, "default", 0, path);
-            } else if (type == "bool") {
-                def.type = AnimParamType::Bool;
-                def.defaultBool = BoolOr(p, "default", false, path);
-            } else if (type == "trigger") {
-                def.type = AnimParamType::Trigger;
-                if (p.contains("default")) Fail(path + ".default", "a trigger has no default");
-            } else {
-                Fail(path + ".type", "must be \"float\", \"bool\" or \"trigger\"");
-            }
-            for (const auto& other : c->m_Parameters) {
-                if (other.name == def.name) Fail(path + ".name", "duplicate parameter \"" + def.name + "\"");
-                if (other.id == def.id) Fail(path + ".name", "\"" + def.name + "\" has the same id as \"" + other.name + "\"");
-            }
-            c->m_Parameters.push_back(std::move(def));
-        }
+    int Parameter(const std::string& name) const {
+        for (size_t i = 0; i < c.m_Parameters.size(); ++i)
+            if (c.m_Parameters[i].name == name) return static_cast<int>(i);
+        return -1;
     }
 
-    if (auto it = asset.find("channels"); it != asset.end()) {
+    void ParameterDef(const Json& p, const std::string& path) {
+        CheckKeys(p, {"name", "type", "default"}, path);
+        AnimParameterDef def;
+        def.name = String(Member(p, "name", path), path + ".name");
+        def.id = AnimHash(def.name);
+        const std::string type = String(Member(p, "type", path), path + ".type");
+        if (type == "float") {
+            def.type = AnimParamType::Float;
+            def.defaultFloat = NumberOr(p, "default", 0, path);
+        } else if (type == "bool") {
+            def.type = AnimParamType::Bool;
+            def.defaultBool = BoolOr(p, "default", false, path);
+        } else if (type == "trigger") {
+            def.type = AnimParamType::Trigger;
+            if (p.contains("default")) Fail(path + ".default", "a trigger has no default");
+        } else {
+            Fail(path + ".type", "must be \"float\", \"bool\" or \"trigger\"");
+        }
+        for (const auto& other : c.m_Parameters) {
+            if (other.name == def.name) Fail(path + ".name", "duplicate parameter \"" + def.name + "\"");
+            if (other.id == def.id) Fail(path + ".name", "\"" + def.name + "\" has the same id as \"" + other.name + "\"");
+        }
+        c.m_Parameters.push_back(std::move(def));
+    }
+
+    void Channels(const Json& asset) {
+        auto it = asset.find("channels");
+        if (it == asset.end()) return;
         if (!it->is_object()) Fail("channels", "must be an object of channel defaults");
         for (auto ch = it->begin(); ch != it->end(); ++ch) {
-            const int index = ChannelIndex(c->m_Channels, c->m_ChannelDefaults, ch.key());
-            c->m_ChannelDefaults[static_cast<size_t>(index)] = Number(ch.value(), "channels." + ch.key());
+            const int index = ChannelIndex(c.m_Channels, c.m_ChannelDefaults, ch.key());
+            c.m_ChannelDefaults[static_cast<size_t>(index)] = Number(ch.value(), "channels." + ch.key());
         }
     }
 
-    if (auto it = asset.find("clips"); it != asset.end()) {
+    void Clips(const Json& asset) {
+        auto it = asset.find("clips");
+        if (it == asset.end()) return;
         if (!it->is_object()) Fail("clips", "must be an object of clips by name");
         for (auto cl = it->begin(); cl != it->end(); ++cl) {
             const std::string path = "clips." + cl.key();
@@ -194,115 +223,105 @@ AnimatorControllerPtr AnimatorController::Parse(const Json& asset, std::string n
                 if (!chs->is_object()) Fail(path + ".channels", "must be an object of curves by channel");
                 for (auto ch = chs->begin(); ch != chs->end(); ++ch) {
                     AnimClip::Track track;
-                    track.channel = ChannelIndex(c->m_Channels, c->m_ChannelDefaults, ch.key());
+                    track.channel = ChannelIndex(c.m_Channels, c.m_ChannelDefaults, ch.key());
                     track.curve = ParseCurve(ch.value(), clip.length, clip.loop, path + ".channels." + ch.key());
                     clip.tracks.push_back(std::move(track));
                 }
             }
-            c->m_Clips.push_back(std::move(clip));
+            c.m_Clips.push_back(std::move(clip));
         }
     }
 
-    const auto findParameter = [&](const std::string& name) {
-        for (size_t i = 0; i < c->m_Parameters.size(); ++i)
-            if (c->m_Parameters[i].name == name) return static_cast<int>(i);
-        return -1;
-    };
+    void States(const Json& asset) {
+        const Json& states = Member(asset, "states", "");
+        if (!states.is_array() || states.empty()) Fail("states", "must be a non-empty array");
+        for (size_t i = 0; i < states.size(); ++i) State(states[i], "states[" + std::to_string(i) + "]");
+        if (auto it = asset.find("defaultState"); it != asset.end()) {
+            const std::string name = String(*it, "defaultState");
+            c.m_DefaultState = c.FindState(name);
+            if (c.m_DefaultState < 0) Fail("defaultState", "unknown state \"" + name + "\"");
+        }
+    }
 
-    const Json& states = Member(asset, "states", "");
-    if (!states.is_array() || states.empty()) Fail("states", "must be a non-empty array");
-    for (size_t i = 0; i < states.size(); ++i) {
-        const std::string path = "states[" + std::to_string(i) + "]";
-        const Json& s = states[i];
+    void State(const Json& s, const std::string& path) {
         CheckKeys(s, {"name", "clip", "speed", "speedParameter"}, path);
         AnimState state;
         state.name = String(Member(s, "name", path), path + ".name");
-        if (c->FindState(state.name) >= 0) Fail(path + ".name", "duplicate state \"" + state.name + "\"");
+        if (c.FindState(state.name) >= 0) Fail(path + ".name", "duplicate state \"" + state.name + "\"");
         if (auto cl = s.find("clip"); cl != s.end()) {
             const std::string clipName = String(*cl, path + ".clip");
-            for (size_t k = 0; k < c->m_Clips.size(); ++k)
-                if (c->m_Clips[k].name == clipName) state.clip = static_cast<int>(k);
+            for (size_t k = 0; k < c.m_Clips.size(); ++k)
+                if (c.m_Clips[k].name == clipName) state.clip = static_cast<int>(k);
             if (state.clip < 0) Fail(path + ".clip", "unknown clip \"" + clipName + "\"");
         }
         state.speed = NumberOr(s, "speed", 1, path);
         if (state.speed < 0) Fail(path + ".speed", "must not be negative");
         if (auto sp = s.find("speedParameter"); sp != s.end()) {
             const std::string pname = String(*sp, path + ".speedParameter");
-            state.speedParameter = findParameter(pname);
-            if (state.speedParameter < 0 || c->m_Parameters[static_cast<size_t>(state.speedParameter)].type != AnimParamType::Float)
+            state.speedParameter = Parameter(pname);
+            if (state.speedParameter < 0 || c.m_Parameters[static_cast<size_t>(state.speedParameter)].type != AnimParamType::Float)
                 Fail(path + ".speedParameter", "\"" + pname + "\" is not a float parameter");
         }
-        c->m_States.push_back(std::move(state));
-    }
-    if (auto it = asset.find("defaultState"); it != asset.end()) {
-        const std::string name = String(*it, "defaultState");
-        c->m_DefaultState = c->FindState(name);
-        if (c->m_DefaultState < 0) Fail("defaultState", "unknown state \"" + name + "\"");
+        c.m_States.push_back(std::move(state));
     }
 
-    if (auto it = asset.find("transitions"); it != asset.end()) {
-        if (!it->is_array()) Fail("transitions", "must be an array");
-        for (size_t i = 0; i < it->size(); ++i) {
-            const std::string path = "transitions[" + std::to_string(i) + "]";
-            const Json& t = (*it)[i];
-            CheckKeys(t, {"from", "to", "conditions", "exitTime", "duration", "canTransitionToSelf"}, path);
-            AnimTransition tr;
-            const std::string from = String(Member(t, "from", path), path + ".from");
-            if (from != "any") {
-                tr.from = c->FindState(from);
-                if (tr.from < 0) Fail(path + ".from", "unknown state \"" + from + "\" (or \"any\")");
-            }
-            const std::string to = String(Member(t, "to", path), path + ".to");
-            tr.to = c->FindState(to);
-            if (tr.to < 0) Fail(path + ".to", "unknown state \"" + to + "\"");
-            if (t.contains("exitTime")) {
-                if (tr.from == AnimTransition::AnyState) Fail(path + ".exitTime", "an any-state transition has no exit time");
-                tr.hasExitTime = true;
-                tr.exitTime = Number(t["exitTime"], path + ".exitTime");
-                if (tr.exitTime < 0) Fail(path + ".exitTime", "must not be negative");
-            }
-            tr.duration = NumberOr(t, "duration", 0, path);
-            if (tr.duration < 0) Fail(path + ".duration", "must not be negative");
-            tr.canTransitionToSelf = BoolOr(t, "canTransitionToSelf", false, path);
-            if (auto conds = t.find("conditions"); conds != t.end()) {
-                if (!conds->is_array()) Fail(path + ".conditions", "must be an array");
-                for (size_t k = 0; k < conds->size(); ++k) {
-                    const std::string cp = path + ".conditions[" + std::to_string(k) + "]";
-                    const Json& cj = (*conds)[k];
-                    CheckKeys(cj, {"parameter", "mode", "threshold"}, cp);
-                    AnimCondition cond;
-                    const std::string pname = String(Member(cj, "parameter", cp), cp + ".parameter");
-                    cond.parameter = findParameter(pname);
-                    if (cond.parameter < 0) Fail(cp + ".parameter", "unknown parameter \"" + pname + "\"");
-                    const AnimParamType type = c->m_Parameters[static_cast<size_t>(cond.parameter)].type;
-                    const std::string mode = String(Member(cj, "mode", cp), cp + ".mode");
-                    AnimParamType wanted;
-                    if (mode == "greater") {
-                        cond.mode = AnimConditionMode::Greater, wanted = AnimParamType::Float;
-                    } else if (mode == "less") {
-                        cond.mode = AnimConditionMode::Less, wanted = AnimParamType::Float;
-                    } else if (mode == "true") {
-                        cond.mode = AnimConditionMode::True, wanted = AnimParamType::Bool;
-                    } else if (mode == "false") {
-                        cond.mode = AnimConditionMode::False, wanted = AnimParamType::Bool;
-                    } else if (mode == "trigger") {
-                        cond.mode = AnimConditionMode::Trigger, wanted = AnimParamType::Trigger;
-                    } else {
-                        Fail(cp + ".mode", "must be greater, less, true, false or trigger");
-                    }
-                    if (type != wanted) Fail(cp + ".mode", "\"" + mode + "\" does not fit parameter \"" + pname + "\"");
-                    if (wanted == AnimParamType::Float)
-                        cond.threshold = Number(Member(cj, "threshold", cp), cp + ".threshold");
-                    else if (cj.contains("threshold"))
-                        Fail(cp + ".threshold", "only float conditions take a threshold");
-                    tr.conditions.push_back(cond);
-                }
-            }
-            // Without either the transition would fire in every frame.
-            if (tr.conditions.empty() && !tr.hasExitTime) Fail(path, "needs a condition or an exit time");
-            c->m_Transitions.push_back(std::move(tr));
+    void Transition(const Json& t, const std::string& path) {
+        CheckKeys(t, {"from", "to", "conditions", "exitTime", "duration", "canTransitionToSelf"}, path);
+        AnimTransition tr;
+        const std::string from = String(Member(t, "from", path), path + ".from");
+        if (from != "any") {
+            tr.from = c.FindState(from);
+            if (tr.from < 0) Fail(path + ".from", "unknown state \"" + from + "\" (or \"any\")");
         }
+        const std::string to = String(Member(t, "to", path), path + ".to");
+        tr.to = c.FindState(to);
+        if (tr.to < 0) Fail(path + ".to", "unknown state \"" + to + "\"");
+        if (t.contains("exitTime")) {
+            if (tr.from == AnimTransition::AnyState) Fail(path + ".exitTime", "an any-state transition has no exit time");
+            tr.hasExitTime = true;
+            tr.exitTime = Number(t["exitTime"], path + ".exitTime");
+            if (tr.exitTime < 0) Fail(path + ".exitTime", "must not be negative");
+        }
+        tr.duration = NumberOr(t, "duration", 0, path);
+        if (tr.duration < 0) Fail(path + ".duration", "must not be negative");
+        tr.canTransitionToSelf = BoolOr(t, "canTransitionToSelf", false, path);
+        EachOf(t, "conditions", path, [&](const Json& cj, const std::string& cp) { tr.conditions.push_back(Condition(cj, cp)); });
+        // Without either the transition would fire in every frame.
+        if (tr.conditions.empty() && !tr.hasExitTime) Fail(path, "needs a condition or an exit time");
+        c.m_Transitions.push_back(std::move(tr));
     }
+
+    AnimCondition Condition(const Json& cj, const std::string& cp) const {
+        CheckKeys(cj, {"parameter", "mode", "threshold"}, cp);
+        AnimCondition cond;
+        const std::string pname = String(Member(cj, "parameter", cp), cp + ".parameter");
+        cond.parameter = Parameter(pname);
+        if (cond.parameter < 0) Fail(cp + ".parameter", "unknown parameter \"" + pname + "\"");
+        const AnimParamType type = c.m_Parameters[static_cast<size_t>(cond.parameter)].type;
+        const std::string mode = String(Member(cj, "mode", cp), cp + ".mode");
+        const auto found = std::find_if(std::begin(kConditionModes), std::end(kConditionModes),
+                                        [&](const ConditionMode& m) { return mode == m.name; });
+        if (found == std::end(kConditionModes)) Fail(cp + ".mode", "must be greater, less, true, false or trigger");
+        cond.mode = found->mode;
+        if (type != found->fits) Fail(cp + ".mode", "\"" + mode + "\" does not fit parameter \"" + pname + "\"");
+        if (found->fits == AnimParamType::Float)
+            cond.threshold = Number(Member(cj, "threshold", cp), cp + ".threshold");
+        else if (cj.contains("threshold"))
+            Fail(cp + ".threshold", "only float conditions take a threshold");
+        return cond;
+    }
+};
+
+AnimatorControllerPtr AnimatorController::Parse(const Json& asset, std::string name) {
+    auto c = std::make_shared<AnimatorController>();
+    c->m_Name = std::move(name);
+    CheckKeys(asset, {"parameters", "channels", "clips", "states", "defaultState", "transitions"}, "");
+    AnimatorParser parser{*c};
+    EachOf(asset, "parameters", "", [&](const Json& p, const std::string& path) { parser.ParameterDef(p, path); });
+    parser.Channels(asset);
+    parser.Clips(asset);
+    parser.States(asset);
+    EachOf(asset, "transitions", "", [&](const Json& t, const std::string& path) { parser.Transition(t, path); });
     return c;
 }
 

@@ -135,6 +135,7 @@ public:
     int FindState(std::string_view name) const;
 
 private:
+    friend struct AnimatorParser;  // reads each section of the asset into these
     std::string m_Name;
     std::vector<AnimParameterDef> m_Parameters;
     std::vector<std::string> m_Channels;

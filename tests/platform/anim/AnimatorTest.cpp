@@ -292,6 +292,13 @@ TEST_F(AnimatorTest, BadAssetsNameWhatIsWrong) {
          "key times must increase"},
         {R"({"clips": {"C": {"length": 0}}, "states": [{"name": "A"}]})", "clips.C.length: must be above 0"},
         {R"({"states": [{"name": "A"}], "defaultState": "B"})", "defaultState: unknown state"},
+        {R"({"parameters": {}, "states": [{"name": "A"}]})", "parameters: must be an array"},
+        {R"({"states": [{"name": "A"}], "transitions": {}})", "transitions: must be an array"},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": {}}]})",
+         "transitions[0].conditions: must be an array"},
+        {R"({"parameters": [{"name": "p", "type": "bool"}], "states": [{"name": "A"}],
+             "transitions": [{"from": "A", "to": "A", "exitTime": 1}, {"from": "A", "to": "A", "conditions": [{"parameter": "p", "mode": "true"}, {"parameter": "p", "mode": "equal"}]}]})",
+         "transitions[1].conditions[1].mode: must be greater, less, true, false or trigger"},
     };
     for (const auto& c : cases) {
         try {
