@@ -189,28 +189,28 @@ struct NavMeshData::Impl {
 NavMeshData::NavMeshData() : m_Impl(std::make_unique<Impl>()) {}
 NavMeshData::~NavMeshData() = default;
 
-std::unique_ptr<NavMeshData> NavMeshData::Build(const NavBuildInput& in, const NavBuildSettings& s, std::string& error) {
+namespace {
+
+/// Why the input or settings cannot make a mesh; empty when they can.
+std::string CheckBuildInput(const NavBuildInput& in, const NavBuildSettings& s) {
     const std::size_t triangles = in.indices.size() / 3;
-    if (triangles == 0 || in.indices.size() % 3 != 0) return error = "navmesh: input has no whole triangles", nullptr;
-    if (!in.areas.empty() && in.areas.size() != triangles) return error = "navmesh: one area per triangle is needed", nullptr;
+    if (triangles == 0 || in.indices.size() % 3 != 0) return "navmesh: input has no whole triangles";
+    if (!in.areas.empty() && in.areas.size() != triangles) return "navmesh: one area per triangle is needed";
     for (std::uint32_t i : in.indices)
-        if (i >= in.vertices.size()) return error = "navmesh: index " + std::to_string(i) + " has no vertex", nullptr;
+        if (i >= in.vertices.size()) return "navmesh: index " + std::to_string(i) + " has no vertex";
     for (const Vec3& v : in.vertices)
-        if (!Finite(v)) return error = "navmesh: a vertex is not a number", nullptr;
+        if (!Finite(v)) return "navmesh: a vertex is not a number";
     for (std::uint8_t a : in.areas)
-        if (a >= kNavAreaCount) return error = "navmesh: area " + std::to_string(a) + " is outside 0..15", nullptr;
+        if (a >= kNavAreaCount) return "navmesh: area " + std::to_string(a) + " is outside 0..15";
     const float values[] = {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius + 1, s.agentMaxClimb + 1,
                             s.agentMaxSlope, s.edgeMaxError, s.detailSampleMaxError + 1};
     for (float v : values)
-        if (!(v > 0) || !std::isfinite(v)) return error = "navmesh: settings must be positive numbers", nullptr;
+        if (!(v > 0) || !std::isfinite(v)) return "navmesh: settings must be positive numbers";
+    return {};
+}
 
-    rcContext ctx(false);
-    std::vector<float> verts;
-    verts.reserve(in.vertices.size() * 3);
-    for (const Vec3& v : in.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
-    const std::vector<int> tris(in.indices.begin(), in.indices.end());
-    const int nv = int(in.vertices.size()), nt = int(triangles);
-
+/// Recast's configuration for the settings, its grid sized to the vertices' bounds.
+rcConfig MakeConfig(const NavBuildSettings& s, const std::vector<float>& verts) {
     rcConfig cfg{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -225,22 +225,24 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const NavBuildInput& in, const N
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : cfg.cs * s.detailSampleDistance;
     cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
-    rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
+    rcCalcBounds(verts.data(), int(verts.size() / 3), cfg.bmin, cfg.bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width <= 0 || cfg.height <= 0) return error = "navmesh: nothing is walkable (the input has no floor area)", nullptr;
-    if (std::int64_t(cfg.width) * cfg.height > 4096LL * 4096LL)
-        return error = "navmesh: the input is too large for the cell size (at most 4096 × 4096 cells)", nullptr;
+    return cfg;
+}
 
-    RecastBuffers b;
+/// Recast's stages, triangles to the detail mesh, into `b`; the first failure's message, or empty.
+std::string RunRecast(rcContext& ctx, const rcConfig& cfg, const std::vector<float>& verts, const std::vector<int>& tris,
+                      const std::vector<std::uint8_t>& inAreas, RecastBuffers& b) {
+    const int nv = int(verts.size() / 3), nt = int(tris.size() / 3);
     b.solid = rcAllocHeightfield();
     if (!b.solid || !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return error = "navmesh: out of memory", nullptr;
-    std::vector<unsigned char> areas(triangles, 0);
+        return "navmesh: out of memory";
+    std::vector<unsigned char> areas(std::size_t(nt), 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt, areas.data());
-    for (std::size_t t = 0; t < triangles; ++t)
-        if (areas[t] != RC_NULL_AREA) areas[t] = RecastArea(in.areas.empty() ? 0 : in.areas[t]);
+    for (std::size_t t = 0; t < areas.size(); ++t)
+        if (areas[t] != RC_NULL_AREA) areas[t] = RecastArea(inAreas.empty() ? 0 : inAreas[t]);
     if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *b.solid, cfg.walkableClimb))
-        return error = "navmesh: rasterising failed", nullptr;
+        return "navmesh: rasterising failed";
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *b.solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *b.solid);
@@ -248,20 +250,23 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const NavBuildInput& in, const N
     if (!b.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.compact) ||
         !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.compact) || !rcBuildDistanceField(&ctx, *b.compact) ||
         !rcBuildRegions(&ctx, *b.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return error = "navmesh: building regions failed", nullptr;
+        return "navmesh: building regions failed";
     b.contours = rcAllocContourSet();
     if (!b.contours || !rcBuildContours(&ctx, *b.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.contours))
-        return error = "navmesh: building contours failed", nullptr;
+        return "navmesh: building contours failed";
     b.mesh = rcAllocPolyMesh();
-    if (!b.mesh || !rcBuildPolyMesh(&ctx, *b.contours, cfg.maxVertsPerPoly, *b.mesh))
-        return error = "navmesh: building polygons failed", nullptr;
-    if (b.mesh->npolys == 0) return error = "navmesh: nothing is walkable", nullptr;
-    if (b.mesh->nverts >= 0xffff) return error = "navmesh: too many vertices for one tile", nullptr;
+    if (!b.mesh || !rcBuildPolyMesh(&ctx, *b.contours, cfg.maxVertsPerPoly, *b.mesh)) return "navmesh: building polygons failed";
+    if (b.mesh->npolys == 0) return "navmesh: nothing is walkable";
+    if (b.mesh->nverts >= 0xffff) return "navmesh: too many vertices for one tile";
     b.detail = rcAllocPolyMeshDetail();
     if (!b.detail ||
         !rcBuildPolyMeshDetail(&ctx, *b.mesh, *b.compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.detail))
-        return error = "navmesh: building the detail mesh failed", nullptr;
+        return "navmesh: building the detail mesh failed";
+    return {};
+}
 
+/// Detour's tile from Recast's meshes: each polygon's area becomes its one flag bit.
+bool MakeTile(const RecastBuffers& b, const rcConfig& cfg, const NavBuildSettings& s, unsigned char*& data, int& size) {
     std::vector<unsigned short> flags(std::size_t(b.mesh->npolys));
     for (int i = 0; i < b.mesh->npolys; ++i) {
         const unsigned char area = b.mesh->areas[i];
@@ -288,9 +293,30 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const NavBuildInput& in, const N
     p.cs = cfg.cs;
     p.ch = cfg.ch;
     p.buildBvTree = true;
+    return dtCreateNavMeshData(&p, &data, &size);
+}
+
+}  // namespace
+
+std::unique_ptr<NavMeshData> NavMeshData::Build(const NavBuildInput& in, const NavBuildSettings& s, std::string& error) {
+    error = CheckBuildInput(in, s);
+    if (!error.empty()) return nullptr;
+    std::vector<float> verts;
+    verts.reserve(in.vertices.size() * 3);
+    for (const Vec3& v : in.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
+    const std::vector<int> tris(in.indices.begin(), in.indices.end());
+
+    const rcConfig cfg = MakeConfig(s, verts);
+    if (cfg.width <= 0 || cfg.height <= 0) return error = "navmesh: nothing is walkable (the input has no floor area)", nullptr;
+    if (std::int64_t(cfg.width) * cfg.height > 4096LL * 4096LL)
+        return error = "navmesh: the input is too large for the cell size (at most 4096 × 4096 cells)", nullptr;
+    rcContext ctx(false);
+    RecastBuffers b;
+    error = RunRecast(ctx, cfg, verts, tris, in.areas, b);
+    if (!error.empty()) return nullptr;
     unsigned char* data = nullptr;
     int size = 0;
-    if (!dtCreateNavMeshData(&p, &data, &size)) return error = "navmesh: creating the mesh data failed", nullptr;
+    if (!MakeTile(b, cfg, s, data, size)) return error = "navmesh: creating the mesh data failed", nullptr;
 
     auto result = std::unique_ptr<NavMeshData>(new NavMeshData());
     if (!result->m_Impl->Init(data, size, error)) {
