@@ -121,30 +121,49 @@ void SdlInput::ApplyCursor(SDL_Window* window) {
 }
 
 void SdlInput::Handle(const SDL_Event& e, Vec2 scale, Vec2 pixelSize) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT: HandleWindow(e); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP: HandleMouse(e, scale, pixelSize); break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: HandleFinger(e, pixelSize); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: HandleKey(e); break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION: HandlePad(e); break;
+        default: break;
+    }
+}
+
+void SdlInput::HandleWindow(const SDL_Event& e) {
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Input::QueueFocus(true);
+    if (e.window.event == SDL_WINDOWEVENT_LEAVE) Input::SetHoverPosition(std::nullopt);
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        Input::QueueFocus(false);  // also lets go of the keys held
+        if (m_MouseTouching) Input::QueueTouchUp(0, true);
+        m_MouseTouching = false;
+        if (m_Left || m_Right) Input::QueueAxis("Horizontal", 0);
+        m_Left = m_Right = false;
+        m_PadKeysDown.clear();
+    }
+}
+
+void SdlInput::HandleMouse(const SDL_Event& e, Vec2 scale, Vec2 pixelSize) {
     // SDL counts from the top left in points; the runtime from the bottom left in pixels.
     auto mouse = [&](int x, int y) { return Vec2(static_cast<float>(x) * scale.x, pixelSize.y - static_cast<float>(y) * scale.y); };
-    auto finger = [&](float x, float y) { return Vec2(x * pixelSize.x, (1.0f - y) * pixelSize.y); };
     const bool locked = Cursor::LockState() == CursorLockMode::Locked;
-
     switch (e.type) {
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Input::QueueFocus(true);
-            if (e.window.event == SDL_WINDOWEVENT_LEAVE) Input::SetHoverPosition(std::nullopt);
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                Input::QueueFocus(false);  // also lets go of the keys held
-                if (m_MouseTouching) Input::QueueTouchUp(0, true);
-                m_MouseTouching = false;
-                if (m_Left || m_Right) Input::QueueAxis("Horizontal", 0);
-                m_Left = m_Right = false;
-                m_PadKeysDown.clear();
-            }
-            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             if (e.button.button == SDL_BUTTON_LEFT && !locked) {
                 Input::QueueTouchDown(0, mouse(e.button.x, e.button.y));
                 m_MouseTouching = true;
-            } else if (e.button.button != SDL_BUTTON_LEFT || locked) {
+            } else {
                 Input::QueueKey(FromMouseButton(e.button.button), true);
             }
             break;
@@ -165,33 +184,41 @@ void SdlInput::Handle(const SDL_Event& e, Vec2 scale, Vec2 pixelSize) {
             }
             Input::QueueKey(FromMouseButton(e.button.button), false);  // ignored unless it went down as a key
             break;
-        case SDL_FINGERDOWN:
-            Input::QueueTouchDown(FingerSlot(e.tfinger.fingerId, true) + 1, finger(e.tfinger.x, e.tfinger.y));
-            break;
-        case SDL_FINGERMOTION:
-            if (const int slot = FingerSlot(e.tfinger.fingerId, false); slot >= 0)
-                Input::QueueTouchMove(slot + 1, finger(e.tfinger.x, e.tfinger.y));
-            break;
-        case SDL_FINGERUP:
-            if (const int slot = FingerSlot(e.tfinger.fingerId, false); slot >= 0) {
-                Input::QueueTouchUp(slot + 1);
-                m_Fingers[static_cast<size_t>(slot)] = -1;
-            }
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool down = e.type == SDL_KEYDOWN;
-            const SDL_Scancode sc = e.key.keysym.scancode;
-            const bool wasLeft = m_Left, wasRight = m_Right;
-            if (sc == SDL_SCANCODE_LEFT || sc == SDL_SCANCODE_A) m_Left = down;
-            if (sc == SDL_SCANCODE_RIGHT || sc == SDL_SCANCODE_D) m_Right = down;
-            if (m_Left != wasLeft || m_Right != wasRight)
-                Input::QueueAxis("Horizontal", (m_Right ? 1.0f : 0.0f) - (m_Left ? 1.0f : 0.0f));
-            if (e.key.repeat) break;
-            if (down && sc == SDL_SCANCODE_AC_BACK) Input::QueueBack();
-            Input::QueueKey(FromScancode(sc), down);  // Escape is the back key too (Input)
-            break;
-        }
+        default: break;
+    }
+}
+
+void SdlInput::HandleFinger(const SDL_Event& e, Vec2 pixelSize) {
+    // SDL gives fingers in 0..1 of the window from the top left.
+    const Vec2 at(e.tfinger.x * pixelSize.x, (1.0f - e.tfinger.y) * pixelSize.y);
+    if (e.type == SDL_FINGERDOWN) {
+        Input::QueueTouchDown(FingerSlot(e.tfinger.fingerId, true) + 1, at);
+        return;
+    }
+    const int slot = FingerSlot(e.tfinger.fingerId, false);
+    if (slot < 0) return;
+    if (e.type == SDL_FINGERMOTION) {
+        Input::QueueTouchMove(slot + 1, at);
+    } else {
+        Input::QueueTouchUp(slot + 1);
+        m_Fingers[static_cast<size_t>(slot)] = -1;
+    }
+}
+
+void SdlInput::HandleKey(const SDL_Event& e) {
+    const bool down = e.type == SDL_KEYDOWN;
+    const SDL_Scancode sc = e.key.keysym.scancode;
+    const bool wasLeft = m_Left, wasRight = m_Right;
+    if (sc == SDL_SCANCODE_LEFT || sc == SDL_SCANCODE_A) m_Left = down;
+    if (sc == SDL_SCANCODE_RIGHT || sc == SDL_SCANCODE_D) m_Right = down;
+    if (m_Left != wasLeft || m_Right != wasRight) Input::QueueAxis("Horizontal", (m_Right ? 1.0f : 0.0f) - (m_Left ? 1.0f : 0.0f));
+    if (e.key.repeat) return;
+    if (down && sc == SDL_SCANCODE_AC_BACK) Input::QueueBack();
+    Input::QueueKey(FromScancode(sc), down);  // Escape is the back key too (Input)
+}
+
+void SdlInput::HandlePad(const SDL_Event& e) {
+    switch (e.type) {
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                 const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
@@ -232,8 +259,7 @@ void SdlInput::Handle(const SDL_Event& e, Vec2 scale, Vec2 pixelSize) {
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 

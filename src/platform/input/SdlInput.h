@@ -40,6 +40,12 @@ public:
     void Handle(const SDL_Event& e, Vec2 scale, Vec2 pixelSize);
 
 private:
+    // Handle, by the kind of event. `scale` maps SDL's points to pixels.
+    void HandleWindow(const SDL_Event& e);
+    void HandleMouse(const SDL_Event& e, Vec2 scale, Vec2 pixelSize);
+    void HandleFinger(const SDL_Event& e, Vec2 pixelSize);
+    void HandleKey(const SDL_Event& e);
+    void HandlePad(const SDL_Event& e);
     int FingerSlot(long long sdlFinger, bool allocate);
     void PadKey(Key key, bool down);
 
