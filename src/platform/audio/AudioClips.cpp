@@ -409,6 +409,39 @@ void RenderBell(Buf& b, double start, double hz, float amp, float pan, double de
     }
 }
 
+// `dry` and its ping-pong echo (`delay` frames between sides) added into `b`; a loop's echo wraps.
+void PingPong(Buf& b, const Buf& dry, size_t delay) {
+    std::vector<float> dl(delay), dr(delay);
+    size_t p = 0;
+    Periodic(dry, [&](size_t i, bool write) {
+        const float el = dl[p], er = dr[p];
+        dl[p] = 0.6f * dry.l[i] + 0.38f * er;
+        dr[p] = 0.6f * dry.r[i] + 0.38f * el;
+        if (++p == delay) p = 0;
+        if (write) {
+            b.l[i] += dry.l[i] + 0.45f * el;
+            b.r[i] += dry.r[i] + 0.45f * er;
+        }
+    }, 5.0);
+}
+
+// A shaker on `eighths` eighth notes, softer on the beat.
+void Shaker(Buf& b, double beat, int eighths) {
+    for (int e = 0; e < eighths; ++e) {
+        Sweep s;
+        s.start = e * beat / 2;
+        s.dur = 0.09;
+        s.f0 = 7000;
+        s.q = 0.9;
+        s.mode = Svf::High;
+        s.env = {0.004, 0, 0, 0.018};
+        s.amp = e % 2 ? 0.05f : 0.025f;
+        s.pan = 0.25f;
+        s.seed = 100u + static_cast<std::uint32_t>(e);
+        Render(b, s);
+    }
+}
+
 AudioClipPtr MainMenu(std::string_view name) {
     // 84 bpm, 8 bars of 4/4: Dm9 | Dm9 | Bbmaj7 | Bbmaj7 | Fmaj7 | Fmaj7 | C6/9 | C6/9, then again.
     const double beat = std::round(R * 60.0 / 84.0) / R;
@@ -477,36 +510,8 @@ AudioClipPtr MainMenu(std::string_view name) {
             Render(b, t);
         }
     }
-    // Ping-pong echo of the bells, a dotted eighth apart.
-    {
-        const size_t delay = Frames(0.75 * beat);
-        std::vector<float> dl(delay), dr(delay);
-        size_t p = 0;
-        Periodic(bells, [&](size_t i, bool write) {
-            const float el = dl[p], er = dr[p];
-            dl[p] = 0.6f * bells.l[i] + 0.38f * er;
-            dr[p] = 0.6f * bells.r[i] + 0.38f * el;
-            if (++p == delay) p = 0;
-            if (write) {
-                b.l[i] += bells.l[i] + 0.45f * el;
-                b.r[i] += bells.r[i] + 0.45f * er;
-            }
-        }, 5.0);
-    }
-    // Shaker on the eighths, softer on the beat.
-    for (int e = 0; e < 64; ++e) {
-        Sweep s;
-        s.start = e * beat / 2;
-        s.dur = 0.09;
-        s.f0 = 7000;
-        s.q = 0.9;
-        s.mode = Svf::High;
-        s.env = {0.004, 0, 0, 0.018};
-        s.amp = e % 2 ? 0.05f : 0.025f;
-        s.pan = 0.25f;
-        s.seed = 100u + static_cast<std::uint32_t>(e);
-        Render(b, s);
-    }
+    PingPong(b, bells, Frames(0.75 * beat));  // a dotted eighth apart
+    Shaker(b, beat, 64);
     Reverb(b, 0.35f, 0.82, 0.35);
     return Finish(name, b, 2, 0.85f);
 }
