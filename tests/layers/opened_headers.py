@@ -60,9 +60,14 @@ def read_deps(build, src, target=None):
     return deps
 
 
+# The web build's stand-ins for library headers (<coroutine>, OpenAL's and libepoxy's): every
+# object of that build opens them as system headers, as it opens the real ones on the desktop.
+LIBRARY_HEADERS = [os.path.join("web", "include")]
+
+
 def folder_of(path, src):
     rel = os.path.relpath(path, src)
-    if rel.startswith(".."):
+    if rel.startswith("..") or any(rel.startswith(h + os.sep) for h in LIBRARY_HEADERS):
         return None
     return rel.split(os.sep, 1)[0] if os.sep in rel else None
 
