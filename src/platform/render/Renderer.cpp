@@ -598,6 +598,24 @@ void Renderer::DrawCamera(const Camera& camera, int width, int height, double ti
     const Light* light = Light::Main();
     const Vec3 lightDir = light ? Math::Normalized(light->GetTransform().Forward()) : Math::Normalized(Vec3(0.3f, -1, 0.4f));
 
+    Clear(camera);
+    const auto cullStart = std::chrono::steady_clock::now();
+    GatherVisible(viewProj, eye);
+    MakeBatches();
+    PackInstances(time);
+    m_Stats.meshesDrawn += static_cast<int>(m_Items.size());
+    m_Stats.cullMicroseconds += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - cullStart).count();
+    UploadInstances();
+
+    DrawBatches(viewProj, eye, lightDir, time, Pass::Opaque);
+    if (camera.clearMode == CameraClearMode::Sky && !(m_Skipped & RenderStage::Sky)) DrawSky(glm::inverse(viewProj), lightDir);
+    DrawLines(viewProj);
+    DrawBatches(viewProj, eye, lightDir, time, Pass::Transparent);
+    DrawBatches(viewProj, eye, lightDir, time, Pass::Outlined);
+    DrawBillboards(view, viewProj, eye);
+}
+
+void Renderer::Clear(const Camera& camera) {
     glDepthMask(GL_TRUE);
     switch (camera.clearMode) {
     case CameraClearMode::Sky:
@@ -615,9 +633,10 @@ void Renderer::DrawCamera(const Camera& camera, int width, int height, double ti
     case CameraClearMode::Nothing:
         break;
     }
+}
 
-    const auto cullStart = std::chrono::steady_clock::now();
-    // Gather the visible renderers: frustum planes from the clip matrix (rows 4 +- 1..3).
+void Renderer::GatherVisible(const Mat4& viewProj, const Vec3& eye) {
+    // Frustum planes from the clip matrix (rows 4 +- 1..3).
     Vec4 planes[6];
     for (int i = 0; i < 3; ++i) {
         const Vec4 row(viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]);
@@ -659,7 +678,9 @@ void Renderer::DrawCamera(const Camera& camera, int width, int height, double ti
         if (a.key != b.key) return a.key < b.key;
         return a.mesh < b.mesh;
     });
+}
 
+void Renderer::MakeBatches() {
     // Batches: runs of one material and mesh. Opaque ones go nearest first, so that the depth test
     // spares the pixels that nearer meshes have covered; transparent ones keep far first.
     m_Batches.clear();
@@ -674,7 +695,9 @@ void Renderer::DrawCamera(const Camera& camera, int width, int height, double ti
     std::sort(m_Batches.begin(), m_Batches.end(), [](const Batch& a, const Batch& b) {
         return a.nearest != b.nearest ? a.nearest < b.nearest : a.begin < b.begin;  // std::stable_sort allocates
     });
+}
 
+void Renderer::PackInstances(double time) {
     m_InstanceData.resize(m_Items.size() * kInstanceFloats);
     for (size_t i = 0; i < m_Items.size(); ++i) {
         const MeshRenderer& r = *m_Items[i].renderer;
@@ -687,8 +710,9 @@ void Renderer::DrawCamera(const Camera& camera, int width, int height, double ti
         out[19] = 0;
         m_Drawn.push_back(r.InstanceId());
     }
-    m_Stats.meshesDrawn += static_cast<int>(m_Items.size());
-    m_Stats.cullMicroseconds += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - cullStart).count();
+}
+
+void Renderer::UploadInstances() {
     glBindBuffer(GL_ARRAY_BUFFER, m_InstanceVbo);
     const size_t bytes = m_InstanceData.size() * sizeof(float);
     if (bytes > m_InstanceCapacity) {
@@ -696,13 +720,6 @@ void Renderer::DrawCamera(const Camera& camera, int width, int height, double ti
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_InstanceCapacity), nullptr, GL_DYNAMIC_DRAW);
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_InstanceData.data());
-
-    DrawBatches(viewProj, eye, lightDir, time, Pass::Opaque);
-    if (camera.clearMode == CameraClearMode::Sky && !(m_Skipped & RenderStage::Sky)) DrawSky(glm::inverse(viewProj), lightDir);
-    DrawLines(viewProj);
-    DrawBatches(viewProj, eye, lightDir, time, Pass::Transparent);
-    DrawBatches(viewProj, eye, lightDir, time, Pass::Outlined);
-    DrawBillboards(view, viewProj, eye);
 }
 
 void Renderer::DrawSky(const Mat4& invViewProj, const Vec3& lightDir) {

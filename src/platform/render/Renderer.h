@@ -78,6 +78,13 @@ private:
     unsigned TextureFor(const std::string& name);
     int MaterialIndex(const Material& m);
     void DrawCamera(const Camera& camera, int width, int height, double time);
+    // DrawCamera's steps: clear as the camera asks; the renderers inside its frustum, sorted by
+    // key; runs of one material and mesh; each instance's matrix and pose; those sent to the GPU.
+    void Clear(const Camera& camera);
+    void GatherVisible(const Mat4& viewProj, const Vec3& eye);
+    void MakeBatches();
+    void PackInstances(double time);
+    void UploadInstances();
     void DrawSky(const Mat4& invViewProj, const Vec3& lightDir);
     /// Opaque batches; transparent ones (far first); meshes with a rim again over what covers them.
     enum class Pass { Opaque, Transparent, Outlined };
