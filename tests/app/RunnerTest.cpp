@@ -164,9 +164,20 @@ TEST_F(Runner, BadInputExitsWithTwoAndOneLineNamingWhatWasWrong) {
         // A picture that memory or the GL cannot give is refused before anything runs.
         {{"--headless", "--scene-file", kFixtures + "Reef.json", "--window", "16384x16384", "--capture", "big.png@1"},
          "tidefang: --window: 16384x16384 is too large to capture; an offscreen picture is at most 8192 pixels a side"},
+        {{"--headless", "--scene-file", kFixtures + "Reef.json", "--window", "16384x64", "--capture", "big.png@1"},
+         "tidefang: --window: 16384x64 is too large to capture; an offscreen picture is at most 8192 pixels a side"},
+        {{"--headless", "--scene-file", kFixtures + "Reef.json", "--window", "64x16384", "--capture", "big.png@1"},
+         "tidefang: --window: 64x16384 is too large to capture; an offscreen picture is at most 8192 pixels a side"},
         {{"--capture", "shot.png"}, "tidefang: --capture: \"shot.png\" is not FILE@FRAME or FILE@EVENT"},
         {{"--capture", "shot.png@shown:"}, "tidefang: --capture: \"shot.png@shown:\" does not say what to wait for"},
-        {{"--capture", "shot.png@log:ready+0"}, "tidefang: --capture: the frames after an event must be 1 or more"},
+        // An event's frame plus frames that no run reaches would overflow.
+        {{"--capture", "shot.png@log:ready+0"}, "tidefang: --capture: the frames after an event must be 1 to 1000000000000, not 0"},
+        {{"--headless", "--frames", "1", "--capture", "x.png@scene:Splash+9223372036854775807"},
+         "tidefang: --capture: the frames after an event must be 1 to 1000000000000, not 9223372036854775807"},
+        {{"--headless", "--frames", "1", "--capture", "x.png@scene:Splash+99999999999999999999"},
+         "tidefang: --capture: the frames after an event must be 1 to 1000000000000, not 99999999999999999999"},
+        {{"--headless", "--frames", "1", "--capture", "x.png@scene:Splash+1000000000001"},
+         "tidefang: --capture: the frames after an event must be 1 to 1000000000000, not 1000000000001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -296,33 +307,56 @@ TEST_F(Runner, OutputsAreReplacedOnlyByACompleteRun) {
     }
 }
 
-// An output that is one of the run's inputs (or another output), by any name, would be replaced by
-// what the run writes: refused before anything runs, and every input stays as it was.
+// An output that is one of the run's inputs, another output or a file of the data folder's
+// store, by any name, would be replaced by what the run writes: refused before anything runs, and
+// every input and the store stay as they were.
 TEST_F(Runner, AnOutputThatIsAlsoAnInputIsRefused) {
     const std::string scene = WriteFile(dir / "s.json", ReadAll(kFixtures + "Reef.json"));
     const std::string script = WriteFile(dir / "input.json", R"({"events": []})");
     const std::string ads = WriteFile(dir / "ads.json", "{}");
     const std::string recording = Path("run.jsonl");
-    ASSERT_EQ(RunArgs({"--headless", "--scene-file", scene, "--frames", "2", "--record", recording}).code, 0);
+    const fs::path data = dir / "data";
+    ASSERT_EQ(RunArgs({"--headless", "--scene-file", scene, "--frames", "2", "--record", recording, "--data-dir", data.string()}).code, 0);
+    const fs::path store = data / tf::PrefsStore::FileName;
+    ASSERT_TRUE(fs::exists(store));
     fs::create_hard_link(scene, dir / "hard.json");
     fs::create_symlink(scene, dir / "soft.json");
-    const std::vector<std::string> base = {"--headless", "--scene-file", scene, "--frames", "2", "--input", script, "--ads", ads};
+    fs::create_symlink("shot.png", dir / "to-shot.png");
+    fs::create_hard_link(store, dir / "store-link");
+    const std::string inData = " in the data folder " + data.string() + " (the run would destroy it)";
+    const std::vector<std::string> base = {"--headless", "--scene-file", scene, "--frames", "2", "--input", script,
+                                           "--ads", ads, "--data-dir", data.string()};
     const struct {
         std::vector<std::string> args;
         bool replay;  // a replay takes no --data-dir
         std::string message;
     } cases[] = {
-        {{"--dump", scene}, false, "--dump: " + scene + " is also the run's --scene-file"},
-        {{"--log-json", script}, false, "--log-json: " + script + " is also the run's --input"},
-        {{"--record", ads}, false, "--record: " + ads + " is also the run's --ads"},
-        {{"--dump", Path("hard.json")}, false, "--dump: " + Path("hard.json") + " is also the run's --scene-file"},
-        {{"--capture", Path("soft.json") + "@1"}, false, "--capture: " + Path("soft.json") + " is also the run's --scene-file"},
+        {{"--dump", scene}, false, "--dump: " + scene + " is also the run's --scene-file (the run would overwrite it)"},
+        {{"--log-json", script}, false, "--log-json: " + script + " is also the run's --input (the run would overwrite it)"},
+        {{"--record", ads}, false, "--record: " + ads + " is also the run's --ads (the run would overwrite it)"},
+        {{"--dump", Path("hard.json")}, false, "--dump: " + Path("hard.json") + " is also the run's --scene-file (the run would overwrite it)"},
+        {{"--capture", Path("soft.json") + "@1"}, false,
+         "--capture: " + Path("soft.json") + " is also the run's --scene-file (the run would overwrite it)"},
         {{"--dump", Path("out.json"), "--log-json", Path("out.json")}, false,
-         "--log-json: " + Path("out.json") + " is also the run's --dump"},
-        {{"--headless", "--replay", recording, "--dump", recording}, true, "--dump: " + recording + " is also the run's --replay"},
+         "--log-json: " + Path("out.json") + " is also the run's --dump (the run would overwrite it)"},
+        {{"--capture", Path("shot.png") + "@1", "--capture", Path("shot.png") + "@2"}, false,
+         "--capture: " + Path("shot.png") + " is also the run's --capture (the run would overwrite it)"},
+        {{"--capture", Path("shot.png") + "@1", "--capture", Path("to-shot.png") + "@scene:s"}, false,
+         "--capture: " + Path("to-shot.png") + " is also the run's --capture (the run would overwrite it)"},
+        {{"--headless", "--replay", recording, "--dump", recording}, true,
+         "--dump: " + recording + " is also the run's --replay (the run would overwrite it)"},
+        // The store's own files, by name, by a link, and before the store has made them.
+        {{"--dump", store.string()}, false, "--dump: " + store.string() + " is the preferences store" + inData},
+        {{"--log-json", Path("store-link")}, false, "--log-json: " + Path("store-link") + " is the preferences store" + inData},
+        {{"--record", store.string() + "-wal"}, false,
+         "--record: " + store.string() + "-wal is the preferences store's write-ahead log" + inData},
+        {{"--dump", store.string() + "-journal"}, false,
+         "--dump: " + store.string() + "-journal is the preferences store's journal" + inData},
+        {{"--capture", (data / "reminders.json").string() + "@1"}, false,
+         "--capture: " + (data / "reminders.json").string() + " is the reminder schedule" + inData},
     };
     const std::string sceneText = ReadAll(scene), scriptText = ReadAll(script), adsText = ReadAll(ads),
-                      recordingText = ReadAll(recording);
+                      recordingText = ReadAll(recording), storeBytes = ReadAll(store);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         std::vector<std::string> args = c.replay ? std::vector<std::string>{} : base;
@@ -336,12 +370,14 @@ TEST_F(Runner, AnOutputThatIsAlsoAnInputIsRefused) {
             r = RunArgs(args);
         }
         EXPECT_EQ(r.code, 2);
-        EXPECT_EQ(r.err, "tidefang: " + c.message + " (the run would overwrite it)\n");
+        EXPECT_EQ(r.err, "tidefang: " + c.message + "\n");
         EXPECT_EQ(ReadAll(scene), sceneText);
         EXPECT_EQ(ReadAll(script), scriptText);
         EXPECT_EQ(ReadAll(ads), adsText);
         EXPECT_EQ(ReadAll(recording), recordingText);
-        EXPECT_FALSE(fs::exists(Path("out.json")));
+        EXPECT_EQ(ReadAll(store), storeBytes);
+        for (const char* made : {"out.json", "shot.png", "prefs.sqlite-wal", "prefs.sqlite-journal", "reminders.json"})
+            EXPECT_FALSE(fs::exists(dir / made) || fs::exists(data / made)) << made;
     }
 }
 
