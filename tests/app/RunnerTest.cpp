@@ -18,6 +18,7 @@
 #include "platform/core/Settings.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneFile.h"
+#include "support/DeviceNodes.h"
 
 namespace tftest {
 namespace {
@@ -297,13 +298,17 @@ TEST_F(Runner, OutputsAreReplacedOnlyByACompleteRun) {
     ASSERT_EQ(done.code, 0) << done.err;
     EXPECT_EQ(nlohmann::json::parse(ReadAll(dump))["frame"], 2);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3) << "no temporary file is left";
+}
 
-    // Outputs that cannot be written whole fail the run.
-    for (const char* option : {"--dump", "--log-json"}) {
+// Outputs that cannot be written whole fail the run; the device stays a device.
+TEST_F(Runner, AnOutputOntoAFullDeviceFailsTheRun) {
+    TF_DEVICE_OR_SKIP(full, dir, "full", Device::Full);
+    for (const char* option : {"--dump", "--log-json", "--record"}) {
         SCOPED_TRACE(option);
-        const Result full = RunArgs({"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", "2", option, "/dev/full"});
-        EXPECT_EQ(full.code, 1);
-        EXPECT_EQ(full.err, "tidefang: " + std::string(option) + ": cannot write /dev/full (No space left on device)\n");
+        const Result r = RunArgs({"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", "2", option, full.string()});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "tidefang: " + std::string(option) + ": cannot write " + full.string() + " (No space left on device)\n");
+        EXPECT_TRUE(fs::is_character_file(full));
     }
 }
 
@@ -527,8 +532,9 @@ TEST_F(Runner, AGameRunSteppedByItsHostEndsAsTheRunnerDoes) {
 }
 
 TEST_F(Runner, ACaptureNotWrittenFailsTheRun) {
+    TF_DEVICE_OR_SKIP(full, dir, "full", Device::Full);
     const Result r = RunArgs({"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", "2", "--window", "64x64",
-                              "--capture", Path("late.png") + "@5", "--capture", "/dev/full@1"});
+                              "--capture", Path("late.png") + "@5", "--capture", full.string() + "@1"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.ends_with("\ntidefang: --capture: 2 of 2 captures not written (see the log)\n")) << r.err;
 }
