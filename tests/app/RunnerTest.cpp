@@ -483,19 +483,35 @@ TEST_F(Runner, CapturesAtEventsFollowTheirEvents) {
     EXPECT_TRUE(namedTheMissingOne);
 }
 
-// A host's loop drives the run a frame at a time; every way out writes the same outputs once.
+// A host's loop drives the run a frame at a time; every way out writes the same outputs once:
+// the dump, the recording and the log.
 TEST_F(Runner, AGameRunSteppedByItsHostEndsAsTheRunnerDoes) {
-    const auto plan = [&](const char* dump, const char* frames) {
+    const auto plan = [&](const std::string& name, const char* frames) {
         return tidefang::MakeRunPlan(tidefang::ParseCommandLine(
-            {"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", frames, "--dt", "0.05", "--dump", Path(dump),
-             "--data-dir", Path("data")}));
+            {"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", frames, "--dt", "0.05", "--dump", Path((name + ".json").c_str()),
+             "--record", Path((name + ".rec").c_str()), "--log-json", Path((name + ".jsonl").c_str()), "--data-dir", Path("data")}));
     };
+    // What a run of five frames writes: the dump as the runner writes it, a recording of five
+    // frames, and a log that holds the scene's load.
     ASSERT_EQ(RunArgs({"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", "5", "--dt", "0.05", "--dump",
                        Path("run.json")}).code, 0);
+    const auto expectFiveFrames = [&](const std::string& name) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadAll(Path((name + ".json").c_str())), ReadAll(Path("run.json")));
+        std::vector<nlohmann::json> recorded;
+        std::istringstream record(ReadAll(Path((name + ".rec").c_str())));
+        for (std::string line; std::getline(record, line);) recorded.push_back(nlohmann::json::parse(line));
+        ASSERT_EQ(recorded.size(), 6u) << "the run's line and five frames";
+        EXPECT_EQ(recorded.back()["frame"], 5);
+        bool loaded = false;
+        std::istringstream log(ReadAll(Path((name + ".jsonl").c_str())));
+        for (std::string line; std::getline(log, line);) loaded |= nlohmann::json::parse(line)["message"] == "scene: loaded Reef";
+        EXPECT_TRUE(loaded);
+    };
     std::string error;
     {
         // Stepped to its end and finished.
-        auto run = tidefang::GameRun::Start(plan("stepped.json", "5"), error);
+        auto run = tidefang::GameRun::Start(plan("stepped", "5"), error);
         ASSERT_TRUE(run) << error;
         int steps = 0;
         while (run->Step()) ++steps;
@@ -504,24 +520,33 @@ TEST_F(Runner, AGameRunSteppedByItsHostEndsAsTheRunnerDoes) {
         EXPECT_EQ(run->Finish(), 0);
         EXPECT_EQ(run->Finish(), 0) << "a second Finish writes nothing again";
     }
-    EXPECT_EQ(ReadAll(Path("stepped.json")), ReadAll(Path("run.json")));
+    expectFiveFrames("stepped");
+    {
+        // Finished by its host before its end (a page's quit).
+        auto run = tidefang::GameRun::Start(plan("ended-early", "600"), error);
+        ASSERT_TRUE(run) << error;
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(run->Step());
+        EXPECT_EQ(run->Finish(), 0);
+        EXPECT_FALSE(run->Step());
+    }
+    expectFiveFrames("ended-early");
     {
         // Left by its host after five frames: the destructor finishes it.
-        auto run = tidefang::GameRun::Start(plan("abandoned.json", "600"), error);
+        auto run = tidefang::GameRun::Start(plan("abandoned", "600"), error);
         ASSERT_TRUE(run) << error;
         for (int i = 0; i < 5; ++i) ASSERT_TRUE(run->Step());
     }
-    EXPECT_EQ(ReadAll(Path("abandoned.json")), ReadAll(Path("run.json")));
+    expectFiveFrames("abandoned");
     {
         // SIGTERM quits as the window's close does: the frame ends, the outputs are written.
-        auto run = tidefang::GameRun::Start(plan("terminated.json", "600"), error);
+        auto run = tidefang::GameRun::Start(plan("terminated", "600"), error);
         ASSERT_TRUE(run) << error;
         for (int i = 0; i < 4; ++i) ASSERT_TRUE(run->Step());
         std::raise(SIGTERM);
         EXPECT_FALSE(run->Step());
         EXPECT_EQ(run->Finish(), 0);
     }
-    EXPECT_EQ(nlohmann::json::parse(ReadAll(Path("terminated.json")))["frame"], 5);
+    expectFiveFrames("terminated");
     // A run refused at its start is null with the line, and writes nothing.
     auto bad = tidefang::MakeRunPlan(tidefang::ParseCommandLine(
         {"--headless", "--scene-file", kFixtures + "BadScene.json", "--dump", Path("bad.json"), "--data-dir", Path("bad-data")}));
