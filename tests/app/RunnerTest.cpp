@@ -5,11 +5,14 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unistd.h>
 
+#include "app/AuthoringCommands.h"
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
 #include "app/HeadlessRun.h"
@@ -298,6 +301,52 @@ TEST_F(Runner, OutputsAreReplacedOnlyByACompleteRun) {
     ASSERT_EQ(done.code, 0) << done.err;
     EXPECT_EQ(nlohmann::json::parse(ReadAll(dump))["frame"], 2);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3) << "no temporary file is left";
+}
+
+// /dev/stdout on a pipe leads through /proc/self/fd to "pipe:[N]", which names no file: every
+// output is written in place to the pipe's reader. A link of the test's own stands for /dev/stdout.
+TEST_F(Runner, EveryOutputReachesAPipeThroughItsDescriptor) {
+    const std::vector<std::string> run = {"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", "2", "--window", "64x64"};
+    const struct {
+        const char* option;
+        const char* suffix;
+        const char* starts;  // what the reader gets first
+    } cases[] = {
+        {"--dump", "", "{"}, {"--log-json", "", "{\"frame\""}, {"--record", "", "{"}, {"--capture", "@1", "\x89PNG"}, {"schema", "", "{"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        const fs::path link = dir / "stdout";
+        fs::remove(link);
+        fs::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), link);
+        auto reader = std::async(std::launch::async, [fd = ends[0]] {
+            std::string text;
+            char buffer[65536];
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+            ::close(fd);
+            return text;
+        });
+        int code;
+        std::string err;
+        if (std::string(c.option) == "schema") {
+            std::ostringstream out, errors;
+            code = SchemaCommand({link.string()}, out, errors);
+            err = errors.str();
+        } else {
+            std::vector<std::string> args = run;
+            args.insert(args.end(), {c.option, link.string() + c.suffix});
+            const Result r = RunArgs(args);
+            code = r.code;
+            err = r.err;
+        }
+        ::close(ends[1]);
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_TRUE(reader.get().starts_with(c.starts));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "only the link";
+    }
 }
 
 // Outputs that cannot be written whole fail the run; the device stays a device.
