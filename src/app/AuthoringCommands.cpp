@@ -159,8 +159,9 @@ int SchemaCommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
     // All or nothing: a failed write never leaves half a schema behind.
     const std::filesystem::path target = args[0];
-    if (const auto data = tf::Prefs::DefaultDataDir(); !StoreFileAt(target, data).empty())
-        return Bad(err, "schema", target.string() + " is " + StoreFileAt(target, data) + " in the data folder " + data.string());
+    const std::filesystem::path data = tf::Prefs::DefaultDataDir();
+    if (const std::string store = StoreFileAt(target, data); !store.empty())
+        return Bad(err, "schema", target.string() + " is " + store + " in the data folder " + data.string());
     if (std::string error; !tf::WriteWholeFile(target, text, error)) return Bad(err, "schema", error);
     out << "wrote the scene-file schema to " << target.string() << "\n";
     return 0;

@@ -50,8 +50,9 @@ int Bake(const std::filesystem::path& sceneFile, const std::filesystem::path& ou
     // The bake replaces OUT_FILE whole: naming the scene itself would throw the scene away.
     if (SameFile(sceneFile, outFile))
         return Bad(err, "OUT_FILE " + outFile.string() + " is the scene file itself");
-    if (const auto data = tf::Prefs::DefaultDataDir(); !StoreFileAt(outFile, data).empty())
-        return Bad(err, "OUT_FILE " + outFile.string() + " is " + StoreFileAt(outFile, data) + " in the data folder " + data.string());
+    const std::filesystem::path data = tf::Prefs::DefaultDataDir();
+    if (const std::string store = StoreFileAt(outFile, data); !store.empty())
+        return Bad(err, "OUT_FILE " + outFile.string() + " is " + store + " in the data folder " + data.string());
     if (tf::Runtime::Exists()) return Bad(err, "a runtime is already running");
     tidefang::RegisterAllComponents();
     tf::RegisterNavComponents(tf::ComponentRegistry::Instance());

@@ -34,8 +34,8 @@ std::filesystem::path FollowLinks(const std::filesystem::path& target, std::stri
     return {};
 }
 
-// A name of its own beside `file`. The target's name is cut where the suffix would take the
-// whole past the folder's longest name, so any name that can be written has a temporary one.
+// A name of its own beside `file`. The target's name is shortened when it and the suffix would
+// pass the folder's longest name, so every name that can be written has a temporary one.
 std::filesystem::path TemporaryBeside(const std::filesystem::path& file) {
     static std::atomic<unsigned> counter{0};
     const std::string suffix = ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
