@@ -11,9 +11,9 @@ namespace {
 
 constexpr double MaxSeconds = 1e6;
 constexpr float MinDt = 1e-4f;
-// More frames than any run reaches (five centuries at 60 a second), and far enough from the
-// largest long that the frame of the event plus these never overflows.
-constexpr long MaxFramesAfterEvent = 1'000'000'000'000;
+// More frames than a run reaches in any useful time (six months at 60 a second), and within a
+// 32-bit long (the browser's) with room for the event's frame to be added.
+constexpr long MaxFramesAfterEvent = 1'000'000'000;
 
 template <class T>
 T Number(const std::string& option, const std::string& text) {

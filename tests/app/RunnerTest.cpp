@@ -175,13 +175,13 @@ TEST_F(Runner, BadInputExitsWithTwoAndOneLineNamingWhatWasWrong) {
         {{"--capture", "shot.png"}, "tidefang: --capture: \"shot.png\" is not FILE@FRAME or FILE@EVENT"},
         {{"--capture", "shot.png@shown:"}, "tidefang: --capture: \"shot.png@shown:\" does not say what to wait for"},
         // An event's frame plus frames that no run reaches would overflow.
-        {{"--capture", "shot.png@log:ready+0"}, "tidefang: --capture: the frames after an event must be 1 to 1000000000000, not 0"},
+        {{"--capture", "shot.png@log:ready+0"}, "tidefang: --capture: the frames after an event must be 1 to 1000000000, not 0"},
         {{"--headless", "--frames", "1", "--capture", "x.png@scene:Splash+9223372036854775807"},
-         "tidefang: --capture: the frames after an event must be 1 to 1000000000000, not 9223372036854775807"},
+         "tidefang: --capture: the frames after an event must be 1 to 1000000000, not 9223372036854775807"},
         {{"--headless", "--frames", "1", "--capture", "x.png@scene:Splash+99999999999999999999"},
-         "tidefang: --capture: the frames after an event must be 1 to 1000000000000, not 99999999999999999999"},
-        {{"--headless", "--frames", "1", "--capture", "x.png@scene:Splash+1000000000001"},
-         "tidefang: --capture: the frames after an event must be 1 to 1000000000000, not 1000000000001"},
+         "tidefang: --capture: the frames after an event must be 1 to 1000000000, not 99999999999999999999"},
+        {{"--headless", "--frames", "1", "--capture", "x.png@scene:Splash+1000000001"},
+         "tidefang: --capture: the frames after an event must be 1 to 1000000000, not 1000000001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
