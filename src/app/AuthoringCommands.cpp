@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "app/ToolArgs.h"
 #include "platform/core/Files.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scene/JsonAsset.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneFile.h"
@@ -157,6 +159,9 @@ int SchemaCommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
     // All or nothing: a failed write never leaves half a schema behind.
     const std::filesystem::path target = args[0];
+    const std::filesystem::path data = tf::Prefs::DefaultDataDir();
+    if (const std::string store = StoreFileAt(target, data); !store.empty())
+        return Bad(err, "schema", target.string() + " is " + store + " in the data folder " + data.string());
     if (std::string error; !tf::WriteWholeFile(target, text, error)) return Bad(err, "schema", error);
     out << "wrote the scene-file schema to " << target.string() << "\n";
     return 0;

@@ -212,7 +212,7 @@ void Autoplay::NewScene(GamePlayHandler& driver) {
     m_PressedLastNext = false;
     m_Mode = m_Level = -1;
     m_SceneTime = tf::Time::Now();
-    m_SceneUnscaled = tf::Time::UnscaledNow();
+    m_ProgressUnscaled = tf::Time::UnscaledNow();
     m_SceneFrame = tf::Time::FrameCount();
     m_Cleared = false;
     m_PanelSince = -1;
@@ -237,9 +237,12 @@ void Autoplay::CheckGiveUp(double now) {
         return;
     }
     m_WaitSince = now;
-    if (!m_Cleared && now - m_SceneUnscaled > m_Settings.giveUpSeconds) {
+    // Whatever the state: a cleared level whose next scene never opens (its file gone at Next)
+    // is no progress either.
+    if (now - m_ProgressUnscaled > m_Settings.giveUpSeconds) {
         tf::Log::Error("autoplay: mode " + std::to_string(m_Mode) + ", level " + std::to_string(m_Level) +
-                       " not cleared after " + Seconds(m_Settings.giveUpSeconds) + " s");
+                       (m_Cleared ? " cleared, but no next scene after " : " not cleared after ") +
+                       Seconds(m_Settings.giveUpSeconds) + " s");
         m_GaveUp = true;
     }
 }
@@ -269,6 +272,7 @@ bool Autoplay::HandlePanels(long frame, UIManager* ui) {
         ReleaseAll();
         if (!m_Cleared) {
             m_Cleared = true;
+            m_ProgressUnscaled = tf::Time::UnscaledNow();
             const Clear c{m_Mode, m_Level, tf::Time::Now() - m_SceneTime, tf::Time::FrameCount() - m_SceneFrame};
             m_Clears.push_back(c);
             tf::Log::Info("autoplay: mode " + std::to_string(c.mode) + ", level " + std::to_string(c.level) + " cleared in " +

@@ -38,8 +38,8 @@ namespace tidefang {
 struct AutoplaySettings {
     /// Press the intro's skip button; otherwise the cut-scene plays out.
     bool skipIntros = true;
-    /// Seconds of unscaled time a level (or the wait for a gameplay scene) may take before the
-    /// bot gives up with an error line; 0 never gives up.
+    /// Seconds of unscaled time a level, the next scene after its clear, or the wait for a
+    /// gameplay scene may take before the bot gives up with an error line; 0 never gives up.
     double giveUpSeconds = 0;
     /// Frames a panel stays up before the bot presses its button, so that it can be seen.
     int panelFrames = 6;
@@ -62,7 +62,8 @@ public:
     const std::vector<Clear>& Clears() const { return m_Clears; }
     /// The scene after the last level's Next has opened: the mode has been played through.
     bool Finished() const { return m_Finished; }
-    /// A level (or the wait for one) took longer than giveUpSeconds.
+    /// A level, the next scene after a clear, or the wait for a gameplay scene took longer than
+    /// giveUpSeconds.
     bool GaveUp() const { return m_GaveUp; }
 
 private:
@@ -109,7 +110,8 @@ private:
     // The scene being played.
     tf::Ref<GamePlayHandler> m_Driver;
     int m_Mode = -1, m_Level = -1;
-    double m_SceneTime = 0, m_SceneUnscaled = 0, m_WaitSince = 0;
+    double m_SceneTime = 0, m_WaitSince = 0;
+    double m_ProgressUnscaled = 0;  // the last step forward: the scene's start, or its clear
     long m_SceneFrame = 0;
     bool m_Cleared = false, m_PressedLastNext = false;
     long m_PanelSince = -1;       // frame the current panel was first seen

@@ -11,6 +11,9 @@ namespace {
 
 constexpr double MaxSeconds = 1e6;
 constexpr float MinDt = 1e-4f;
+// More frames than a run reaches in any useful time (six months at 60 a second), and within a
+// 32-bit long (the browser's) with room for the event's frame to be added.
+constexpr long MaxFramesAfterEvent = 1'000'000'000;
 
 template <class T>
 T Number(const std::string& option, const std::string& text) {
@@ -48,9 +51,13 @@ RunOptions::Capture ParseCapture(const std::string& request) {
         if (const auto plus = capture.what.rfind('+');
             plus != std::string::npos && plus + 1 < capture.what.size() &&
             capture.what.find_first_not_of("0123456789", plus + 1) == std::string::npos) {
-            capture.after = Number<long>("--capture", capture.what.substr(plus + 1));
+            // Digits alone: a number that does not fit a long is out of range as well.
+            const std::string digits = capture.what.substr(plus + 1);
+            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), capture.after);
+            if (ec != std::errc() || capture.after < 1 || capture.after > MaxFramesAfterEvent)
+                throw UsageError("--capture: the frames after an event must be 1 to " + std::to_string(MaxFramesAfterEvent) +
+                                 ", not " + digits);
             capture.what.resize(plus);
-            if (capture.after < 1) throw UsageError("--capture: the frames after an event must be 1 or more");
         }
         if (capture.what.empty()) throw UsageError("--capture: \"" + request + "\" does not say what to wait for");
         return capture;

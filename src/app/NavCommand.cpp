@@ -10,6 +10,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
 #include "platform/nav/NavMeshSurface.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneFile.h"
 
@@ -49,6 +50,9 @@ int Bake(const std::filesystem::path& sceneFile, const std::filesystem::path& ou
     // The bake replaces OUT_FILE whole: naming the scene itself would throw the scene away.
     if (SameFile(sceneFile, outFile))
         return Bad(err, "OUT_FILE " + outFile.string() + " is the scene file itself");
+    const std::filesystem::path data = tf::Prefs::DefaultDataDir();
+    if (const std::string store = StoreFileAt(outFile, data); !store.empty())
+        return Bad(err, "OUT_FILE " + outFile.string() + " is " + store + " in the data folder " + data.string());
     if (tf::Runtime::Exists()) return Bad(err, "a runtime is already running");
     tidefang::RegisterAllComponents();
     tf::RegisterNavComponents(tf::ComponentRegistry::Instance());

@@ -32,8 +32,9 @@ std::vector<NamedFile> Outputs(const RunOptions& o) {
 }
 
 // Outputs are only looked at here; they are written when the run has something to write. One
-// that is also an input (or another output) would be replaced by what the run writes.
-void CheckOutputs(const RunOptions& o, const std::string& replayFile) {
+// that is also an input (or another output) would be replaced by what the run writes, and one
+// that is a file of the data folder's store would destroy it.
+void CheckOutputs(const RunOptions& o, const std::string& replayFile, const std::filesystem::path& dataDir) {
     const std::vector<NamedFile> outputs = Outputs(o);
     std::vector<NamedFile> others;
     for (const auto& [option, file] : {std::pair<const char*, const std::string&>{"--scene-file", o.sceneFile},
@@ -45,11 +46,14 @@ void CheckOutputs(const RunOptions& o, const std::string& replayFile) {
         if (output.option != "--capture")
             if (const std::string why = tf::CheckWritable(output.file); !why.empty())
                 throw UsageError(output.option + ": cannot write " + output.file + " (" + why + ")");
+        if (const std::string store = StoreFileAt(output.file, dataDir); !store.empty())
+            throw UsageError(output.option + ": " + output.file + " is " + store + " in the data folder " + dataDir.string() +
+                             " (the run would destroy it)");
         for (const NamedFile& other : others)
             if (SameFile(output.file, other.file))
                 throw UsageError(output.option + ": " + output.file + " is also the run's " + other.option +
                                  " (the run would overwrite it)");
-        if (output.option != "--capture") others.push_back(output);  // two pictures of one name: the last is kept
+        others.push_back(output);
     }
 }
 
@@ -110,10 +114,10 @@ RunPlan MakeRunPlan(const RunOptions& options) {
         ApplyRecording(*recording, o);
         plan.replay = std::move(recording);
     }
-    CheckOutputs(o, options.replay);
+    plan.dataDir = o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    CheckOutputs(o, options.replay, plan.dataDir);
     CheckPictureSize(o);
     plan.windowed = !o.headless;
-    plan.dataDir = o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
     // Fixed-step runs (headless, or --dt) default to seed 0, so that the same command gives the same
     // run; a recording needs the seed its run used, so one on the wall clock picks one it can name.
     if (!o.seed && (!plan.windowed || o.dt)) o.seed = 0;

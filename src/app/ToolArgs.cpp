@@ -1,5 +1,6 @@
 #include "app/ToolArgs.h"
 
+#include "platform/notify/DesktopNotifications.h"
 #include "platform/prefs/Prefs.h"
 
 std::optional<ToolArgs> ParseToolArgs(const std::vector<std::string>& args, std::string& problem) {
@@ -51,11 +52,44 @@ std::optional<ToolCall> ParseToolCall(const std::vector<std::string>& args, std:
     return std::nullopt;
 }
 
+namespace {
+
+// Where a write to `file` lands: its chain of symbolic links followed (a link may lead to a
+// file not made yet), then the folders' links resolved.
+std::filesystem::path Landing(std::filesystem::path file, std::error_code& ec) {
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(file, ec); ++hops) {
+        const std::filesystem::path next = std::filesystem::read_symlink(file, ec);
+        if (ec) return {};
+        file = next.is_absolute() ? next : file.parent_path() / next;
+    }
+    return std::filesystem::weakly_canonical(file, ec);
+}
+
+}  // namespace
+
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code ec;
     if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) return std::filesystem::equivalent(a, b, ec);
-    const auto ca = std::filesystem::weakly_canonical(a, ec);
+    const auto ca = Landing(a, ec);
     if (ec) return false;
-    const auto cb = std::filesystem::weakly_canonical(b, ec);
+    const auto cb = Landing(b, ec);
     return !ec && ca == cb;
+}
+
+std::string StoreFileAt(const std::filesystem::path& output, const std::filesystem::path& dataDir) {
+    const std::string database = tf::PrefsStore::FileName;
+    const struct {
+        std::string name;
+        const char* what;
+    } files[] = {
+        {database, "the preferences store"},
+        {database + "-journal", "the preferences store's journal"},
+        {database + "-wal", "the preferences store's write-ahead log"},
+        {database + "-shm", "the preferences store's shared memory"},
+        {tf::DesktopNotifications::FileName, "the reminder schedule"},
+        {tf::DesktopNotifications::LockName, "the reminder schedule's lock"},
+    };
+    for (const auto& f : files)
+        if (SameFile(output, dataDir / f.name)) return f.what;
+    return {};
 }

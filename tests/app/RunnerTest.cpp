@@ -5,11 +5,14 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unistd.h>
 
+#include "app/AuthoringCommands.h"
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
 #include "app/HeadlessRun.h"
@@ -18,6 +21,7 @@
 #include "platform/core/Settings.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneFile.h"
+#include "support/DeviceNodes.h"
 
 namespace tftest {
 namespace {
@@ -164,9 +168,20 @@ TEST_F(Runner, BadInputExitsWithTwoAndOneLineNamingWhatWasWrong) {
         // A picture that memory or the GL cannot give is refused before anything runs.
         {{"--headless", "--scene-file", kFixtures + "Reef.json", "--window", "16384x16384", "--capture", "big.png@1"},
          "tidefang: --window: 16384x16384 is too large to capture; an offscreen picture is at most 8192 pixels a side"},
+        {{"--headless", "--scene-file", kFixtures + "Reef.json", "--window", "16384x64", "--capture", "big.png@1"},
+         "tidefang: --window: 16384x64 is too large to capture; an offscreen picture is at most 8192 pixels a side"},
+        {{"--headless", "--scene-file", kFixtures + "Reef.json", "--window", "64x16384", "--capture", "big.png@1"},
+         "tidefang: --window: 64x16384 is too large to capture; an offscreen picture is at most 8192 pixels a side"},
         {{"--capture", "shot.png"}, "tidefang: --capture: \"shot.png\" is not FILE@FRAME or FILE@EVENT"},
         {{"--capture", "shot.png@shown:"}, "tidefang: --capture: \"shot.png@shown:\" does not say what to wait for"},
-        {{"--capture", "shot.png@log:ready+0"}, "tidefang: --capture: the frames after an event must be 1 or more"},
+        // An event's frame plus frames that no run reaches would overflow.
+        {{"--capture", "shot.png@log:ready+0"}, "tidefang: --capture: the frames after an event must be 1 to 1000000000, not 0"},
+        {{"--headless", "--frames", "1", "--capture", "x.png@scene:Splash+9223372036854775807"},
+         "tidefang: --capture: the frames after an event must be 1 to 1000000000, not 9223372036854775807"},
+        {{"--headless", "--frames", "1", "--capture", "x.png@scene:Splash+99999999999999999999"},
+         "tidefang: --capture: the frames after an event must be 1 to 1000000000, not 99999999999999999999"},
+        {{"--headless", "--frames", "1", "--capture", "x.png@scene:Splash+1000000001"},
+         "tidefang: --capture: the frames after an event must be 1 to 1000000000, not 1000000001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -286,43 +301,116 @@ TEST_F(Runner, OutputsAreReplacedOnlyByACompleteRun) {
     ASSERT_EQ(done.code, 0) << done.err;
     EXPECT_EQ(nlohmann::json::parse(ReadAll(dump))["frame"], 2);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3) << "no temporary file is left";
+}
 
-    // Outputs that cannot be written whole fail the run.
-    for (const char* option : {"--dump", "--log-json"}) {
-        SCOPED_TRACE(option);
-        const Result full = RunArgs({"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", "2", option, "/dev/full"});
-        EXPECT_EQ(full.code, 1);
-        EXPECT_EQ(full.err, "tidefang: " + std::string(option) + ": cannot write /dev/full (No space left on device)\n");
+// /dev/stdout on a pipe leads through /proc/self/fd to "pipe:[N]", which names no file: every
+// output is written in place to the pipe's reader. A link of the test's own stands for /dev/stdout.
+TEST_F(Runner, EveryOutputReachesAPipeThroughItsDescriptor) {
+    const std::vector<std::string> run = {"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", "2", "--window", "64x64"};
+    const struct {
+        const char* option;
+        const char* suffix;
+        const char* starts;  // what the reader gets first
+    } cases[] = {
+        {"--dump", "", "{"}, {"--log-json", "", "{\"frame\""}, {"--record", "", "{"}, {"--capture", "@1", "\x89PNG"}, {"schema", "", "{"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        const fs::path link = dir / "stdout";
+        fs::remove(link);
+        fs::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), link);
+        auto reader = std::async(std::launch::async, [fd = ends[0]] {
+            std::string text;
+            char buffer[65536];
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+            ::close(fd);
+            return text;
+        });
+        int code;
+        std::string err;
+        if (std::string(c.option) == "schema") {
+            std::ostringstream out, errors;
+            code = SchemaCommand({link.string()}, out, errors);
+            err = errors.str();
+        } else {
+            std::vector<std::string> args = run;
+            args.insert(args.end(), {c.option, link.string() + c.suffix});
+            const Result r = RunArgs(args);
+            code = r.code;
+            err = r.err;
+        }
+        ::close(ends[1]);
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_TRUE(reader.get().starts_with(c.starts));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "only the link";
     }
 }
 
-// An output that is one of the run's inputs (or another output), by any name, would be replaced by
-// what the run writes: refused before anything runs, and every input stays as it was.
+// Outputs that cannot be written whole fail the run; the device stays a device.
+TEST_F(Runner, AnOutputOntoAFullDeviceFailsTheRun) {
+    TF_DEVICE_OR_SKIP(full, dir, "full", Device::Full);
+    for (const char* option : {"--dump", "--log-json", "--record"}) {
+        SCOPED_TRACE(option);
+        const Result r = RunArgs({"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", "2", option, full.string()});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "tidefang: " + std::string(option) + ": cannot write " + full.string() + " (No space left on device)\n");
+        EXPECT_TRUE(fs::is_character_file(full));
+    }
+}
+
+// An output that is one of the run's inputs, another output or a file of the data folder's
+// store, by any name, would be replaced by what the run writes: refused before anything runs, and
+// every input and the store stay as they were.
 TEST_F(Runner, AnOutputThatIsAlsoAnInputIsRefused) {
     const std::string scene = WriteFile(dir / "s.json", ReadAll(kFixtures + "Reef.json"));
     const std::string script = WriteFile(dir / "input.json", R"({"events": []})");
     const std::string ads = WriteFile(dir / "ads.json", "{}");
     const std::string recording = Path("run.jsonl");
-    ASSERT_EQ(RunArgs({"--headless", "--scene-file", scene, "--frames", "2", "--record", recording}).code, 0);
+    const fs::path data = dir / "data";
+    ASSERT_EQ(RunArgs({"--headless", "--scene-file", scene, "--frames", "2", "--record", recording, "--data-dir", data.string()}).code, 0);
+    const fs::path store = data / tf::PrefsStore::FileName;
+    ASSERT_TRUE(fs::exists(store));
     fs::create_hard_link(scene, dir / "hard.json");
     fs::create_symlink(scene, dir / "soft.json");
-    const std::vector<std::string> base = {"--headless", "--scene-file", scene, "--frames", "2", "--input", script, "--ads", ads};
+    fs::create_symlink("shot.png", dir / "to-shot.png");
+    fs::create_hard_link(store, dir / "store-link");
+    const std::string inData = " in the data folder " + data.string() + " (the run would destroy it)";
+    const std::vector<std::string> base = {"--headless", "--scene-file", scene, "--frames", "2", "--input", script,
+                                           "--ads", ads, "--data-dir", data.string()};
     const struct {
         std::vector<std::string> args;
         bool replay;  // a replay takes no --data-dir
         std::string message;
     } cases[] = {
-        {{"--dump", scene}, false, "--dump: " + scene + " is also the run's --scene-file"},
-        {{"--log-json", script}, false, "--log-json: " + script + " is also the run's --input"},
-        {{"--record", ads}, false, "--record: " + ads + " is also the run's --ads"},
-        {{"--dump", Path("hard.json")}, false, "--dump: " + Path("hard.json") + " is also the run's --scene-file"},
-        {{"--capture", Path("soft.json") + "@1"}, false, "--capture: " + Path("soft.json") + " is also the run's --scene-file"},
+        {{"--dump", scene}, false, "--dump: " + scene + " is also the run's --scene-file (the run would overwrite it)"},
+        {{"--log-json", script}, false, "--log-json: " + script + " is also the run's --input (the run would overwrite it)"},
+        {{"--record", ads}, false, "--record: " + ads + " is also the run's --ads (the run would overwrite it)"},
+        {{"--dump", Path("hard.json")}, false, "--dump: " + Path("hard.json") + " is also the run's --scene-file (the run would overwrite it)"},
+        {{"--capture", Path("soft.json") + "@1"}, false,
+         "--capture: " + Path("soft.json") + " is also the run's --scene-file (the run would overwrite it)"},
         {{"--dump", Path("out.json"), "--log-json", Path("out.json")}, false,
-         "--log-json: " + Path("out.json") + " is also the run's --dump"},
-        {{"--headless", "--replay", recording, "--dump", recording}, true, "--dump: " + recording + " is also the run's --replay"},
+         "--log-json: " + Path("out.json") + " is also the run's --dump (the run would overwrite it)"},
+        {{"--capture", Path("shot.png") + "@1", "--capture", Path("shot.png") + "@2"}, false,
+         "--capture: " + Path("shot.png") + " is also the run's --capture (the run would overwrite it)"},
+        {{"--capture", Path("shot.png") + "@1", "--capture", Path("to-shot.png") + "@scene:s"}, false,
+         "--capture: " + Path("to-shot.png") + " is also the run's --capture (the run would overwrite it)"},
+        {{"--headless", "--replay", recording, "--dump", recording}, true,
+         "--dump: " + recording + " is also the run's --replay (the run would overwrite it)"},
+        // The store's own files, by name, by a link, and before the store has made them.
+        {{"--dump", store.string()}, false, "--dump: " + store.string() + " is the preferences store" + inData},
+        {{"--log-json", Path("store-link")}, false, "--log-json: " + Path("store-link") + " is the preferences store" + inData},
+        {{"--record", store.string() + "-wal"}, false,
+         "--record: " + store.string() + "-wal is the preferences store's write-ahead log" + inData},
+        {{"--dump", store.string() + "-journal"}, false,
+         "--dump: " + store.string() + "-journal is the preferences store's journal" + inData},
+        {{"--capture", (data / "reminders.json").string() + "@1"}, false,
+         "--capture: " + (data / "reminders.json").string() + " is the reminder schedule" + inData},
     };
     const std::string sceneText = ReadAll(scene), scriptText = ReadAll(script), adsText = ReadAll(ads),
-                      recordingText = ReadAll(recording);
+                      recordingText = ReadAll(recording), storeBytes = ReadAll(store);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         std::vector<std::string> args = c.replay ? std::vector<std::string>{} : base;
@@ -336,12 +424,14 @@ TEST_F(Runner, AnOutputThatIsAlsoAnInputIsRefused) {
             r = RunArgs(args);
         }
         EXPECT_EQ(r.code, 2);
-        EXPECT_EQ(r.err, "tidefang: " + c.message + " (the run would overwrite it)\n");
+        EXPECT_EQ(r.err, "tidefang: " + c.message + "\n");
         EXPECT_EQ(ReadAll(scene), sceneText);
         EXPECT_EQ(ReadAll(script), scriptText);
         EXPECT_EQ(ReadAll(ads), adsText);
         EXPECT_EQ(ReadAll(recording), recordingText);
-        EXPECT_FALSE(fs::exists(Path("out.json")));
+        EXPECT_EQ(ReadAll(store), storeBytes);
+        for (const char* made : {"out.json", "shot.png", "prefs.sqlite-wal", "prefs.sqlite-journal", "reminders.json"})
+            EXPECT_FALSE(fs::exists(dir / made) || fs::exists(data / made)) << made;
     }
 }
 
@@ -442,19 +532,35 @@ TEST_F(Runner, CapturesAtEventsFollowTheirEvents) {
     EXPECT_TRUE(namedTheMissingOne);
 }
 
-// A host's loop drives the run a frame at a time; every way out writes the same outputs once.
+// A host's loop drives the run a frame at a time; every way out writes the same outputs once:
+// the dump, the recording and the log.
 TEST_F(Runner, AGameRunSteppedByItsHostEndsAsTheRunnerDoes) {
-    const auto plan = [&](const char* dump, const char* frames) {
+    const auto plan = [&](const std::string& name, const char* frames) {
         return tidefang::MakeRunPlan(tidefang::ParseCommandLine(
-            {"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", frames, "--dt", "0.05", "--dump", Path(dump),
-             "--data-dir", Path("data")}));
+            {"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", frames, "--dt", "0.05", "--dump", Path((name + ".json").c_str()),
+             "--record", Path((name + ".rec").c_str()), "--log-json", Path((name + ".jsonl").c_str()), "--data-dir", Path("data")}));
     };
+    // What a run of five frames writes: the dump as the runner writes it, a recording of five
+    // frames, and a log that holds the scene's load.
     ASSERT_EQ(RunArgs({"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", "5", "--dt", "0.05", "--dump",
                        Path("run.json")}).code, 0);
+    const auto expectFiveFrames = [&](const std::string& name) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadAll(Path((name + ".json").c_str())), ReadAll(Path("run.json")));
+        std::vector<nlohmann::json> recorded;
+        std::istringstream record(ReadAll(Path((name + ".rec").c_str())));
+        for (std::string line; std::getline(record, line);) recorded.push_back(nlohmann::json::parse(line));
+        ASSERT_EQ(recorded.size(), 6u) << "the run's line and five frames";
+        EXPECT_EQ(recorded.back()["frame"], 5);
+        bool loaded = false;
+        std::istringstream log(ReadAll(Path((name + ".jsonl").c_str())));
+        for (std::string line; std::getline(log, line);) loaded |= nlohmann::json::parse(line)["message"] == "scene: loaded Reef";
+        EXPECT_TRUE(loaded);
+    };
     std::string error;
     {
         // Stepped to its end and finished.
-        auto run = tidefang::GameRun::Start(plan("stepped.json", "5"), error);
+        auto run = tidefang::GameRun::Start(plan("stepped", "5"), error);
         ASSERT_TRUE(run) << error;
         int steps = 0;
         while (run->Step()) ++steps;
@@ -463,24 +569,33 @@ TEST_F(Runner, AGameRunSteppedByItsHostEndsAsTheRunnerDoes) {
         EXPECT_EQ(run->Finish(), 0);
         EXPECT_EQ(run->Finish(), 0) << "a second Finish writes nothing again";
     }
-    EXPECT_EQ(ReadAll(Path("stepped.json")), ReadAll(Path("run.json")));
+    expectFiveFrames("stepped");
+    {
+        // Finished by its host before its end (a page's quit).
+        auto run = tidefang::GameRun::Start(plan("ended-early", "600"), error);
+        ASSERT_TRUE(run) << error;
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(run->Step());
+        EXPECT_EQ(run->Finish(), 0);
+        EXPECT_FALSE(run->Step());
+    }
+    expectFiveFrames("ended-early");
     {
         // Left by its host after five frames: the destructor finishes it.
-        auto run = tidefang::GameRun::Start(plan("abandoned.json", "600"), error);
+        auto run = tidefang::GameRun::Start(plan("abandoned", "600"), error);
         ASSERT_TRUE(run) << error;
         for (int i = 0; i < 5; ++i) ASSERT_TRUE(run->Step());
     }
-    EXPECT_EQ(ReadAll(Path("abandoned.json")), ReadAll(Path("run.json")));
+    expectFiveFrames("abandoned");
     {
         // SIGTERM quits as the window's close does: the frame ends, the outputs are written.
-        auto run = tidefang::GameRun::Start(plan("terminated.json", "600"), error);
+        auto run = tidefang::GameRun::Start(plan("terminated", "600"), error);
         ASSERT_TRUE(run) << error;
         for (int i = 0; i < 4; ++i) ASSERT_TRUE(run->Step());
         std::raise(SIGTERM);
         EXPECT_FALSE(run->Step());
         EXPECT_EQ(run->Finish(), 0);
     }
-    EXPECT_EQ(nlohmann::json::parse(ReadAll(Path("terminated.json")))["frame"], 5);
+    expectFiveFrames("terminated");
     // A run refused at its start is null with the line, and writes nothing.
     auto bad = tidefang::MakeRunPlan(tidefang::ParseCommandLine(
         {"--headless", "--scene-file", kFixtures + "BadScene.json", "--dump", Path("bad.json"), "--data-dir", Path("bad-data")}));
@@ -491,8 +606,9 @@ TEST_F(Runner, AGameRunSteppedByItsHostEndsAsTheRunnerDoes) {
 }
 
 TEST_F(Runner, ACaptureNotWrittenFailsTheRun) {
+    TF_DEVICE_OR_SKIP(full, dir, "full", Device::Full);
     const Result r = RunArgs({"--headless", "--scene-file", kFixtures + "Reef.json", "--frames", "2", "--window", "64x64",
-                              "--capture", Path("late.png") + "@5", "--capture", "/dev/full@1"});
+                              "--capture", Path("late.png") + "@5", "--capture", full.string() + "@1"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.ends_with("\ntidefang: --capture: 2 of 2 captures not written (see the log)\n")) << r.err;
 }

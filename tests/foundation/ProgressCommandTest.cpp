@@ -6,6 +6,7 @@
 #include "app/ProgressCommand.h"
 #include "foundation/DataEncryption.h"
 #include "foundation/ProgressFixture.h"
+#include "support/DeviceNodes.h"
 
 namespace {
 
@@ -68,11 +69,18 @@ TEST_F(ProgressCommandTest, OverrideReplacesTheRecordOnlyWithAValidOne) {
         EXPECT_NE(r.err.find("is not a valid record"), std::string::npos) << r.err;
         EXPECT_EQ(Stored(), before) << bad;
     }
-    // A file from outside is read up to a record's size, never without end.
-    const CommandRun endless = Progress({"override", "/dev/zero", "--data-dir", Dir()});
-    EXPECT_EQ(endless.code, 1);
-    EXPECT_NE(endless.err.find("/dev/zero is larger than 64 KiB"), std::string::npos) << endless.err;
     EXPECT_EQ(Progress({"override", (m_Dir.Path() / "missing.json").string(), "--data-dir", Dir()}).code, 1);
+    EXPECT_EQ(Stored(), before);
+}
+
+// A file from outside is read up to a record's size, never without end.
+TEST_F(ProgressCommandTest, AnEndlessFileIsReadOnlyUpToARecordsSize) {
+    ASSERT_EQ(Progress({"show", "--data-dir", Dir()}).code, 0);
+    const std::string before = Stored();
+    TF_DEVICE_OR_SKIP(zero, m_Dir.Path(), "zero", tftest::Device::Zero);
+    const CommandRun endless = Progress({"override", zero.string(), "--data-dir", Dir()});
+    EXPECT_EQ(endless.code, 1);
+    EXPECT_NE(endless.err.find(zero.string() + " is larger than 64 KiB"), std::string::npos) << endless.err;
     EXPECT_EQ(Stored(), before);
 }
 

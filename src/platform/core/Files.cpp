@@ -34,6 +34,19 @@ std::filesystem::path FollowLinks(const std::filesystem::path& target, std::stri
     return {};
 }
 
+// A name of its own beside `file`. The target's name is shortened when it and the suffix would
+// pass the folder's longest name, so every name that can be written has a temporary one.
+std::filesystem::path TemporaryBeside(const std::filesystem::path& file) {
+    static std::atomic<unsigned> counter{0};
+    const std::string suffix = ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t limit = longest > 0 ? static_cast<std::size_t>(longest) : 255;
+    std::string name = file.filename().string();
+    if (name.size() + suffix.size() > limit) name.resize(limit > suffix.size() ? limit - suffix.size() : 0);
+    return file.parent_path() / (name + suffix);
+}
+
 }  // namespace
 
 std::string DescribeSize(std::size_t bytes) {
@@ -104,6 +117,19 @@ bool OutputFile::Open(std::string& error) {
     Discard();
     m_Errno = 0;
     m_InPlace = false;
+    // What the name reaches, as the kernel resolves it: a device or a pipe is written in place.
+    // A link of /proc/self/fd (where /dev/stdout leads) names no path for a pipe ("pipe:[N]"), so
+    // only a regular file, or none yet, has its links followed to the file that is replaced.
+    struct stat info{};
+    const bool exists = ::stat(m_Target.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        m_InPlace = true;
+        m_Written = m_Target;
+        m_Fd = ::open(m_Target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (m_Fd >= 0) return true;
+        error = "cannot write " + m_Target.string() + " (" + Reason(errno) + ")";
+        return false;
+    }
     std::string problem;
     m_Written = FollowLinks(m_Target, problem);
     if (!problem.empty()) {
@@ -111,23 +137,14 @@ bool OutputFile::Open(std::string& error) {
         return false;
     }
     const std::string shown = m_Written == m_Target ? m_Target.string() : m_Target.string() + " (" + m_Written.string() + ")";
-    struct stat info{};
-    const bool exists = ::stat(m_Written.c_str(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) {
         error = "cannot write " + shown + ": it is a folder";
         return false;
     }
-    m_InPlace = exists && !S_ISREG(info.st_mode);
-    if (m_InPlace) {
-        m_Fd = ::open(m_Written.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    } else {
-        static std::atomic<unsigned> counter{0};
-        m_Temporary = m_Written;
-        m_Temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        m_Fd = ::open(m_Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        // A file that is replaced keeps its permissions (a private file stays private).
-        if (m_Fd >= 0 && exists) (void)::fchmod(m_Fd, info.st_mode & 07777);
-    }
+    m_Temporary = TemporaryBeside(m_Written);
+    m_Fd = ::open(m_Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // A file that is replaced keeps its permissions (a private file stays private).
+    if (m_Fd >= 0 && exists) (void)::fchmod(m_Fd, info.st_mode & 07777);
     if (m_Fd < 0) {
         error = "cannot write " + shown + " (" + Reason(errno) + ")";
         m_Temporary.clear();

@@ -30,8 +30,9 @@ std::string CheckWritable(const std::filesystem::path& file);
 /// name of its own beside the target, which Commit() syncs and renames over the target. Without a
 /// successful Commit() the target keeps what it held and the temporary file is removed.
 /// A symbolic link stays: the file it leads to is the one replaced. A target that exists and is
-/// not a regular file (a device, a pipe) is written in place, so a reader of a pipe gets the
-/// bytes. A folder is refused by name.
+/// not a regular file (a device, a pipe, /dev/stdout on a pipe) is written in place, so a reader
+/// of a pipe gets the bytes. A folder is refused by name. Any name the folder takes can be
+/// written: the temporary name is cut to fit.
 class OutputFile {
 public:
     explicit OutputFile(std::filesystem::path target) : m_Target(std::move(target)) {}

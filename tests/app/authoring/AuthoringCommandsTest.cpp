@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/AuthoringCommands.h"
+#include "app/NavCommand.h"
 #include "app/Runner.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -118,6 +120,46 @@ TEST(SchemaCommand, WritesTheFileWholeOrNotAtAll) {
 
     EXPECT_EQ(SchemaCommand({(dir / "no-such-folder" / "s.json").string()}, out, err), 2);
     EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+    fs::remove_all(dir);
+}
+
+// The commands that write a file refuse one of the data folder's store files by any name: the
+// player's progress and reminders would be gone.
+TEST(AuthoringOutputs, AFileOfTheDataFoldersStoreIsRefused) {
+    const fs::path dir = fs::temp_directory_path() / ("tidefang-store-outputs-" + std::to_string(::getpid()));
+    const fs::path data = dir / "tidefang";
+    fs::create_directories(data);
+    const char* const before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    std::ofstream(data / "prefs.sqlite") << "the player's store";
+    fs::create_symlink(data / "prefs.sqlite", dir / "to-store");
+    const std::string scene = kFixtures + "Reef.json";
+    const struct {
+        std::vector<std::string> args;
+        int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+        std::string message;
+    } cases[] = {
+        {{(data / "prefs.sqlite").string()}, SchemaCommand, (data / "prefs.sqlite").string() + " is the preferences store"},
+        {{(dir / "to-store").string()}, SchemaCommand, (dir / "to-store").string() + " is the preferences store"},
+        {{(data / "reminders.json").string()}, SchemaCommand, (data / "reminders.json").string() + " is the reminder schedule"},
+        {{"bake", scene, (data / "prefs.sqlite-wal").string()}, NavCommand,
+         (data / "prefs.sqlite-wal").string() + " is the preferences store's write-ahead log"},
+        {{"bake", scene, (dir / "to-store").string()}, NavCommand, (dir / "to-store").string() + " is the preferences store"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::ostringstream out, err;
+        EXPECT_EQ(c.command(c.args, out, err), 2);
+        EXPECT_NE(err.str().find(c.message + " in the data folder " + data.string()), std::string::npos) << err.str();
+        std::ifstream in(data / "prefs.sqlite");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the player's store");
+        EXPECT_FALSE(fs::exists(data / "reminders.json") || fs::exists(data / "prefs.sqlite-wal"));
+    }
+    if (before)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
     fs::remove_all(dir);
 }
 

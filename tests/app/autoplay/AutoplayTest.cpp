@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -17,6 +19,8 @@
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "app/GameRun.h"
+#include "app/RunPlan.h"
 #include "app/HeadlessRun.h"
 #include "app/ProgressCommand.h"
 #include "app/Runner.h"
@@ -24,6 +28,7 @@
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/Level5Handler.h"
 #include "gameplay/UIManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
@@ -38,6 +43,7 @@ namespace tftest {
 namespace {
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 constexpr double kLevelBudgetSeconds = 60;  // game time a fair player needs at most per level
 
@@ -191,6 +197,61 @@ TEST(Autoplay, AHeadlessRunWithoutAGameplaySceneGivesUp) {
     for (std::string line; std::getline(lines, line);)
         said |= json::parse(line)["message"] == "autoplay: no gameplay scene after 300.00 s";
     EXPECT_TRUE(said);
+}
+
+// A level's file that no longer loads at Next leaves the scene as it was (a cleared level under
+// its panel): the bot cannot move on, and gives up after its limit as on a level it cannot clear.
+TEST(Autoplay, ASceneFileThatFailsToLoadAtNextEndsTheRun) {
+    const struct {
+        const char* damage;
+        std::function<void(const fs::path&)> apply;
+    } cases[] = {
+        {"deleted", [](const fs::path& f) { fs::remove(f); }},
+        {"emptied", [](const fs::path& f) { std::ofstream(f, std::ios::trunc); }},
+        {"cut", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
+        {"a folder", [](const fs::path& f) { fs::remove(f), fs::create_directory(f); }},
+        {"not JSON", [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "level two"; }},
+        {"an unknown component", [](const fs::path& f) {
+             std::ofstream(f, std::ios::trunc) << R"({"objects": [{"id": "x", "components": [{"type": "NoSuchThing"}]}]})";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        TempDir dir;
+        SelectMode(dir, 0, 1);
+        const fs::path scene = dir.Path() / "MyLevels.json";
+        fs::copy_file(std::string(TIDEFANG_ASSETS_DIR) + "/scenes/GamePlay.json", scene);
+        tidefang::RunPlan plan = tidefang::MakeRunPlan(tidefang::ParseCommandLine(
+            {"--headless", "--scene-file", scene.string(), "--autoplay", "--dt", "0.02", "--data-dir", dir.Path().string()}));
+        ASSERT_TRUE(plan.bot && plan.bot->giveUpSeconds == 300);
+        std::string error;
+        auto run = tidefang::GameRun::Start(plan, error);
+        ASSERT_TRUE(run) << error;
+        const bool console = tf::Log::Enabled();
+        tf::Log::SetEnabled(false);  // a reload error every 30 frames; the sink below sees them
+        std::vector<std::string> errors;
+        bool cleared = false;
+        const int sink = tf::Log::AddSink([&](const tf::LogRecord& r) {
+            cleared |= r.message.find("level 1 cleared in") != std::string::npos;
+            if (r.level == tf::LogLevel::Error) errors.push_back(r.message);
+        });
+        long frames = 0, clearedAt = 0;
+        // Past the limit at 50 frames a second, with room to spare; without a limit the run never ends.
+        for (bool damaged = false; frames < 30000 && run->Step(); ++frames)
+            if (cleared && !damaged) {
+                c.apply(scene);
+                damaged = true;
+                clearedAt = frames;
+            }
+        tf::Log::RemoveSink(sink);
+        EXPECT_EQ(run->Finish(), 1);
+        tf::Log::SetEnabled(console);
+        GameData::Unload();
+        ASSERT_GT(clearedAt, 0) << "level 1 was never cleared";
+        EXPECT_NEAR(frames - clearedAt, 300 * 50, 50) << "the limit counts from the clear";
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back(), "autoplay: mode 0, level 1 cleared, but no next scene after 300.00 s");
+    }
 }
 
 // The runner's set-up in process, so that the test can put a rock in the way once play starts.

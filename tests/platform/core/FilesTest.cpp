@@ -9,6 +9,8 @@
 #include <future>
 #include <sstream>
 
+#include "support/DeviceNodes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,11 +48,10 @@ protected:
 TEST_F(FilesTest, ReadsStopAtTheirCap) {
     Put(m_Dir / "exact", std::string(1024, 'a'));
     Put(m_Dir / "over", std::string(1025, 'a'));
-    fs::create_symlink("/dev/zero", m_Dir / "zero");
     struct Case {
         fs::path file;
         bool ok;
-    } cases[] = {{m_Dir / "exact", true}, {m_Dir / "over", false}, {"/dev/zero", false}, {m_Dir / "zero", false}};
+    } cases[] = {{m_Dir / "exact", true}, {m_Dir / "over", false}};
     for (const Case& c : cases) {
         std::string text = "before", error;
         EXPECT_EQ(tf::ReadWholeFile(c.file, text, error, 1024), c.ok) << c.file;
@@ -63,10 +64,18 @@ TEST_F(FilesTest, ReadsStopAtTheirCap) {
     }
 }
 
-TEST_F(FilesTest, EveryReadHasACapEvenWhenTheCallerNamesNone) {
-    std::string text, error;
-    EXPECT_FALSE(tf::ReadWholeFile("/dev/zero", text, error));
-    EXPECT_EQ(error, "is larger than 64 MiB, the most it may be");
+// A device that never ends is read up to the cap, the caller's or the default one, also through a link.
+TEST_F(FilesTest, AnEndlessDeviceIsReadOnlyUpToTheCap) {
+    TF_DEVICE_OR_SKIP(zero, m_Dir, "zero", tftest::Device::Zero);
+    fs::create_symlink("zero", m_Dir / "to-zero");
+    for (const fs::path& file : {zero, m_Dir / "to-zero"}) {
+        std::string text = "before", error;
+        EXPECT_FALSE(tf::ReadWholeFile(file, text, error, 1024));
+        EXPECT_EQ(error, "is larger than 1 KiB, the most it may be") << file;
+        EXPECT_EQ(text, "before");
+        EXPECT_FALSE(tf::ReadWholeFile(file, text, error));
+        EXPECT_EQ(error, "is larger than 64 MiB, the most it may be");
+    }
 }
 
 TEST_F(FilesTest, AWriteReplacesARegularFileWholeAndKeepsItsPermissions) {
@@ -116,9 +125,58 @@ TEST_F(FilesTest, AWriteToAPipeReachesItsReaderAndThePipeStays) {
     EXPECT_EQ(reader.get(), "through the pipe\n");
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(Names(), std::vector<std::string>{"pipe"});
+}
 
-    ASSERT_TRUE(tf::WriteWholeFile("/dev/null", "into a device", error)) << error;
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+// A pipe reached through /proc/self/fd, as /dev/stdout reaches standard output: the last link
+// names no path ("pipe:[N]"), and the bytes still go to the pipe's reader.
+TEST_F(FilesTest, AWriteThroughADescriptorsLinkReachesItsPipe) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(ends[1]);
+    fs::create_symlink(descriptor, m_Dir / "stdout");
+    for (const fs::path& target : {fs::path(descriptor), m_Dir / "stdout"}) {
+        std::string error;
+        EXPECT_TRUE(tf::WriteWholeFile(target, "to the reader\n", error)) << error;
+    }
+    ::close(ends[1]);
+    std::string read;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) read.append(buffer, static_cast<size_t>(n));
+    ::close(ends[0]);
+    EXPECT_EQ(read, "to the reader\nto the reader\n");
+    EXPECT_TRUE(fs::is_symlink(m_Dir / "stdout"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"stdout"});
+}
+
+// Devices are written in place and stay devices; a full one fails the write with its reason.
+TEST_F(FilesTest, AWriteToADeviceIsInPlace) {
+    TF_DEVICE_OR_SKIP(null, m_Dir, "null", tftest::Device::Null);
+    TF_DEVICE_OR_SKIP(full, m_Dir, "full", tftest::Device::Full);
+    std::string error;
+    EXPECT_TRUE(tf::WriteWholeFile(null, "into a device", error)) << error;
+    EXPECT_FALSE(tf::WriteWholeFile(full, "into a full device", error));
+    EXPECT_EQ(error, "cannot write " + full.string() + " (No space left on device)");
+    EXPECT_TRUE(fs::is_character_file(null));
+    EXPECT_TRUE(fs::is_character_file(full));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"full", "null"}));
+}
+
+// Every name the folder takes can be written: the temporary name is cut to fit beside it.
+TEST_F(FilesTest, TheLongestLegalNameCanBeWritten) {
+    for (const size_t length : {200u, 243u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const fs::path file = m_Dir / (std::string(length - 5, 'n') + ".json");
+        for (const char* text : {"first", "replaced"}) {
+            std::string error;
+            ASSERT_TRUE(tf::WriteWholeFile(file, text, error)) << error;
+            EXPECT_EQ(Contents(file), text);
+        }
+        EXPECT_EQ(Names(), std::vector<std::string>{file.filename().string()}) << "no temporary file is left";
+        fs::remove(file);
+    }
+    std::string error;
+    EXPECT_FALSE(tf::WriteWholeFile(m_Dir / std::string(256, 'n'), "x", error));
+    EXPECT_THAT(error, HasSubstr("(File name too long)"));
 }
 
 TEST_F(FilesTest, AFolderAsTargetIsRefusedByName) {

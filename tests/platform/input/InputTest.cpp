@@ -72,6 +72,26 @@ TEST(Keys, EscapeIsTheBackKeyAndLosingFocusLetsGoOfEveryKey) {
     EXPECT_EQ(Input::MouseDelta(), tf::Vec2(0));
 }
 
+// Only real keys reach the frame: a code outside 1..KeyCount-1 from any source (a window's
+// translation, a replay) is dropped rather than held as "None" or clamped onto the last key.
+TEST(Keys, AQueuedKeyCodeOutsideTheKeysIsDropped) {
+    using Kind = tf::QueuedInput::Kind;
+    const struct {
+        int code;
+        bool held;
+    } cases[] = {{-1, false}, {0, false}, {1, true}, {tf::KeyCount - 1, true}, {tf::KeyCount, false}, {tf::KeyCount + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        Input::Reset();
+        Input::Queue({Kind::KeyDown, c.code, {}, {}, 0});
+        Input::BeginFrame();
+        const std::vector<Key> expected = c.held ? std::vector<Key>{static_cast<Key>(c.code)} : std::vector<Key>{};
+        EXPECT_EQ(Input::KeysDown(), expected);
+        EXPECT_FALSE(Input::GetKey(Key::None));
+        EXPECT_EQ(Input::GetKey(Key::PadRightTrigger), c.code == tf::KeyCount - 1) << "a code past the keys is clamped onto the last";
+    }
+}
+
 // The fingers a frame lists, as "id phase" in list order.
 std::string Fingers() {
     static const char* const kPhase[] = {"began", "moved", "still", "ended", "canceled"};

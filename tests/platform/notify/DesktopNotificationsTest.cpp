@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/notify/DesktopNotifications.h"
 #include "platform/prefs/TempDir.h"
+#include "support/DeviceNodes.h"
 
 namespace {
 
@@ -204,11 +205,12 @@ TEST(DesktopSchedule, AnUnreadableFileIsReportedAndLeftAsItIs) {
 
 TEST(DesktopSchedule, AnEndlessFileIsReadOnlyUpToASchedulesSize) {
     TempDir dir;
-    std::filesystem::create_symlink("/dev/zero", dir.Path() / DesktopNotifications::FileName);
+    TF_DEVICE_OR_SKIP(zero, dir.Path(), "zero", tftest::Device::Zero);
+    std::filesystem::create_symlink(zero, dir.Path() / DesktopNotifications::FileName);
     DesktopNotifications s(dir.Path());
     try {
         s.Pending();
-        ADD_FAILURE() << "read /dev/zero as a schedule";
+        ADD_FAILURE() << "read an endless device as a schedule";
     } catch (const tf::NotificationError& e) {
         EXPECT_NE(std::string(e.what()).find("is larger than 4 MiB"), std::string::npos) << e.what();
     }

@@ -12,6 +12,8 @@
 #include "platform/scene/Dump.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "support/RuntimeFixture.h"
+#include "platform/prefs/TempDir.h"
+#include "support/DeviceNodes.h"
 
 namespace tftest {
 namespace {
@@ -198,10 +200,11 @@ TEST_F(SceneFiles, BadFilesAreRefusedAndNothingLoads) {
 }
 
 TEST_F(SceneFiles, AnEndlessFileIsReadOnlyUpToASceneFilesSize) {
-    const std::filesystem::path link = std::filesystem::temp_directory_path() / ("tf_zero_scene_" + std::to_string(::getpid()) + ".json");
-    std::filesystem::remove(link);
-    std::filesystem::create_symlink("/dev/zero", link);
-    for (const std::filesystem::path& file : {std::filesystem::path("/dev/zero"), link}) {
+    const TempDir dir;
+    TF_DEVICE_OR_SKIP(zero, dir.Path(), "zero", tftest::Device::Zero);
+    const std::filesystem::path link = dir.Path() / "zero.json";
+    std::filesystem::create_symlink(zero, link);
+    for (const std::filesystem::path& file : {zero, link}) {
         try {
             tf::ReadSceneFile(file);
             ADD_FAILURE() << "read " << file;
@@ -209,7 +212,6 @@ TEST_F(SceneFiles, AnEndlessFileIsReadOnlyUpToASceneFilesSize) {
             EXPECT_EQ(std::string(e.what()), file.string() + ": is larger than 16 MiB, the most it may be");
         }
     }
-    std::filesystem::remove(link);
 }
 
 TEST_F(SceneFiles, PrefabInstancesTakeOverridesAndScopedIds) {
