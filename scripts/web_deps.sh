@@ -257,11 +257,23 @@ if [ ! -f "$emcache/.copied" ]; then
 fi
 export EM_CACHE="$emcache" EM_FROZEN_CACHE="" NODE_PATH=/usr/share/nodejs
 
-if [ -f "$prefix/.complete" ]; then
+# One line for each package built at another version than its pin.
+say_fallbacks() {
+  local entry name
+  for entry in "${sources[@]}"; do
+    name=${entry%%=*}
+    [ "${version[$name]}" = "${entry#*=}" ] ||
+      say "$name ${entry#*=} is no longer in the archive: building ${version[$name]} (the same $(upstream_series "${entry#*=}") series), checked against the archive's signed index instead of the pinned sha256"
+  done
+}
+return_if_cached() {
+  [ -f "$prefix/.complete" ] || return 0
+  say_fallbacks
   say "cached: $prefix"
   echo "$prefix"
   exit 0
-fi
+}
+return_if_cached
 
 # Before a build, the archive's index as it is today: a version it has dropped since cannot be
 # fetched.
@@ -269,9 +281,11 @@ if as_root apt-get update -q >&2; then
   resolve_versions
   make_key
   prefix="$cache_root/$key"
+  return_if_cached
 else
   say "could not refresh the package index; building from the one the machine has"
 fi
+say_fallbacks
 
 start=$(date +%s)
 work="$cache_root/work-$key"
@@ -288,11 +302,8 @@ fetch=() pinned_files=""
 for entry in "${sources[@]}"; do
   name=${entry%%=*}
   fetch+=("$name=${version[$name]}")
-  if [ "${version[$name]}" = "${entry#*=}" ]; then
+  [ "${version[$name]}" != "${entry#*=}" ] ||
     pinned_files+=$(echo "$checksums" | awk -v p="${name}_" 'index($2, p) == 1')$'\n'
-  else
-    say "$name ${entry#*=} is no longer in the archive: building ${version[$name]} (the same $(upstream_series "${entry#*=}") series), checked against the archive's signed index instead of the pinned sha256"
-  fi
 done
 apt-get source --download-only "${fetch[@]}" >&2
 if [ -n "$(echo "$pinned_files" | sed '/^$/d')" ]; then
