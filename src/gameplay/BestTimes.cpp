@@ -28,8 +28,10 @@ bool InRange(int mode, int level) { return mode >= 0 && mode < ModeCount && leve
 // Seconds as they will be held (a float), when inside the times a level can take: 1e-50 would be
 // held as 0 and 1e300 as infinity.
 std::optional<float> Held(double seconds) {
+    // The double first: a float cannot be made of what lies beyond its range.
+    if (!(seconds >= MinSeconds && seconds <= MaxSeconds)) return std::nullopt;  // NaN fails too
     const float held = static_cast<float>(seconds);
-    if (!(held >= MinSeconds && held <= MaxSeconds)) return std::nullopt;  // NaN fails too
+    if (!(held >= MinSeconds && held <= MaxSeconds)) return std::nullopt;
     return held;
 }
 std::optional<float> Held(const tf::Json& v) { return v.is_number() ? Held(v.get<double>()) : std::nullopt; }

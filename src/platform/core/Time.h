@@ -43,6 +43,7 @@ public:
     static std::string DescribeGivenSeconds(double seconds);
     /// Whether `seconds` is an allowed physics step.
     static constexpr bool IsValidFixedDeltaTime(double seconds) {
+        if (!(seconds > 0 && seconds < 1)) return false;  // NaN too; and no float is made of 1e300
         const auto step = static_cast<float>(seconds);  // as it will be kept: 0.001 is allowed
         return step >= MinimumFixedDeltaTime && step <= MaximumFixedDeltaTime;
     }

@@ -52,6 +52,7 @@ TEST(Time, PhysicsStepSettingIsRangeChecked) {
         {"0.5", 0.02f, "0.5 s"},
         {"0.0009", 0.02f, "0.0009 s"},
         {"0.1000001", 0.02f, "0.1000001 s"},  // above the limit as a float too
+        {"1e300", 0.02f, "1e+300 s"},
         {"0.001", 0.001f, nullptr},
         {"0.01", 0.01f, nullptr},
         {"0.1", 0.1f, nullptr},
