@@ -36,7 +36,7 @@ std::optional<float> Held(double seconds) {
 }
 std::optional<float> Held(const tf::Json& v) { return v.is_number() ? Held(v.get<double>()) : std::nullopt; }
 
-// "from 0.01 to 360000": the times Held allows, for the warnings.
+// "from 0.05 to 360000": the times Held allows, for the warnings.
 std::string HeldRange() {
     char text[64];
     std::snprintf(text, sizeof text, "from %g to %g", static_cast<double>(MinSeconds), static_cast<double>(MaxSeconds));

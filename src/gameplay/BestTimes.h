@@ -17,9 +17,9 @@ namespace BestTimes {
 
 inline constexpr const char* Key = "BEST_TIMES";
 inline constexpr int ModeCount = 3;
-/// The times a best or a star threshold can be: hundredths are what the key stores, and a level is
-/// never played for a hundred hours, so larger values are damage, not times.
-inline constexpr float MinSeconds = 0.01f;
+/// The times a best or a star threshold can be: less shows as "0:00.0", and no level is played
+/// for a hundred hours, so values outside are damage, not times.
+inline constexpr float MinSeconds = 0.05f;
 inline constexpr float MaxSeconds = 360000.0f;
 
 /// The stored best of `level` in `mode`, in seconds; nothing when never completed.

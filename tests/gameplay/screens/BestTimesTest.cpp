@@ -56,7 +56,7 @@ TEST_F(BestTimesTest, TheFirstTimeIsStoredAFasterOneReplacesItASlowerOneDoesNot)
     EXPECT_EQ(tf::Prefs::GetString(BestTimes::Key),
               R"({"modes":[[null,null,null,null,null],[null,null,30.5,null,null],[null,null,60.0,null,null]]})");
     // Nonsense is not recorded.
-    for (float bad : {0.0f, 0.004f, -3.0f, 4e5f, INFINITY, NAN}) EXPECT_FALSE(BestTimes::Record(0, 1, bad)) << bad;
+    for (float bad : {0.0f, 0.04f, -3.0f, 4e5f, INFINITY, NAN}) EXPECT_FALSE(BestTimes::Record(0, 1, bad)) << bad;
     EXPECT_FALSE(BestTimes::Record(3, 0, 10));
     EXPECT_FALSE(BestTimes::Record(0, 5, 10));
     EXPECT_TRUE(logged.empty());
@@ -71,9 +71,10 @@ TEST_F(BestTimesTest, BadStoredEntriesAreNamedOnceDroppedAndSetAsideTheGoodOnesK
         bool keepsGood;       // mode 0 levels 1 (12.5) and 3 (20) survive
         const char* warning;  // part of the one warning
     } cases[] = {
-        {around(R"("fast")"), true, "mode 0 level 2 is \"fast\", not a number of seconds from 0.01 to 360000"},
+        {around(R"("fast")"), true, "mode 0 level 2 is \"fast\", not a number of seconds from 0.05 to 360000"},
         {around("-4"), true, "mode 0 level 2 is -4"},
         {around("0"), true, "mode 0 level 2 is 0,"},
+        {around("0.04"), true, "mode 0 level 2 is 0.04,"},  // would show as 0:00.0
         // Numbers as a float would hold them: infinite, infinite, zero.
         {around("1e300"), true, "mode 0 level 2 is 1e+300"},
         {around("3.5e38"), true, "mode 0 level 2 is 3.5e+38"},
@@ -147,7 +148,7 @@ TEST_F(BestTimesTest, StarsComeFromTheLevelDataThresholds) {
     const std::vector<std::string> errors = {
         "modes[0][2]: \"threeStars\" must not be above \"twoStars\"",
         "modes[0][3] needs \"threeStars\" in seconds",
-        "modes[0][4]: \"twoStars\" is 1e+300, not seconds from 0.01 to 360000",
+        "modes[0][4]: \"twoStars\" is 1e+300, not seconds from 0.05 to 360000",
         "modes[0][4]: \"threeStars\" is 1e-50, not seconds",
         "modes[1] is 5, not an array of levels",
         "modes[2][1]: \"threeStars\" is 3.5e+38, not seconds",
