@@ -4,10 +4,13 @@
 # installed; the PATH holds only what the script needs, so no sudo is found; as root the script runs
 # as nobody.
 set -euo pipefail
-script="$(cd "$(dirname "$0")/../../scripts" && pwd)/setup.sh"
 bin=$(mktemp -d)
 chmod 755 "$bin"
 trap 'rm -rf "$bin"' EXIT
+# A copy nobody can read, wherever the clone is.
+script="$bin/setup.sh"
+cp "$(dirname "$0")/../../scripts/setup.sh" "$script"
+chmod 644 "$script"
 for tool in bash grep id; do ln -s "$(command -v "$tool")" "$bin/$tool"; done
 printf '#!%s\nexit 1\n' "$(command -v bash)" >"$bin/dpkg-query"
 chmod 755 "$bin/dpkg-query"
