@@ -71,8 +71,26 @@ bool IsSceneList(const std::optional<Json>& doc) {
     return doc && doc->is_object() && doc->contains("scenes") && !doc->contains("objects");
 }
 
-// What is wrong with a scene list: every name must be a scene file beside it, listed once.
-std::vector<std::string> SceneListProblems(const std::filesystem::path& file, const Json& doc) {
+// What `check FILE` reports for one scene or prefab file, loaded as the game loads it: nothing when
+// it is good. `logged` collects the errors its components log while they are built.
+std::vector<std::string> SceneProblems(tf::Runtime& runtime, const std::string& file, std::vector<std::string>& logged) {
+    logged.clear();
+    try {
+        const auto document = tf::ReadSceneFile(file);
+        tf::StagedScene staged = tf::StageScene(runtime, *document);
+        runtime.DiscardStaged(staged.objects);
+    } catch (const tf::SceneError& e) {
+        return {e.what()};
+    }
+    std::vector<std::string> problems;
+    for (const auto& line : logged) problems.push_back(file + ": " + line);
+    return problems;
+}
+
+// What is wrong with a scene list: every name must be a scene file beside it, listed once, that
+// passes `check` itself.
+std::vector<std::string> SceneListProblems(const std::filesystem::path& file, const Json& doc, tf::Runtime& runtime,
+                                           std::vector<std::string>& logged) {
     std::vector<std::string> problems;
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "scenes") problems.push_back(it.key() + ": unknown key");
@@ -98,7 +116,11 @@ std::vector<std::string> SceneListProblems(const std::filesystem::path& file, co
         }
         std::error_code ec;
         const std::filesystem::path scene = folder / (name + ".json");
-        if (!std::filesystem::is_regular_file(scene, ec)) problems.push_back(where + "no scene file " + scene.string());
+        if (!std::filesystem::is_regular_file(scene, ec)) {
+            problems.push_back(where + "no scene file " + scene.string());
+            continue;
+        }
+        for (const auto& p : SceneProblems(runtime, scene.string(), logged)) problems.push_back(where + p);
     }
     return problems;
 }
@@ -207,7 +229,7 @@ int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             std::optional<Json> doc;
             if (tf::ReadWholeFile(file, text, error)) doc = tf::ParseJsonText(text, error);
             if (IsSceneList(doc)) {
-                const std::vector<std::string> problems = SceneListProblems(file, *doc);
+                const std::vector<std::string> problems = SceneListProblems(file, *doc, runtime, logged);
                 for (const auto& p : problems) err << file << ": " << p << "\n";
                 if (problems.empty())
                     out << file << ": ok (scene list)\n";
@@ -216,21 +238,12 @@ int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::o
                 continue;
             }
         }
-        try {
-            const auto document = tf::ReadSceneFile(file);
-            tf::StagedScene staged = tf::StageScene(runtime, *document);
-            runtime.DiscardStaged(staged.objects);
-        } catch (const tf::SceneError& e) {
-            err << e.what() << "\n";
+        const std::vector<std::string> problems = SceneProblems(runtime, file, logged);
+        for (const auto& p : problems) err << p << "\n";
+        if (problems.empty())
+            out << file << ": ok\n";
+        else
             ++failed;
-            continue;
-        }
-        if (!logged.empty()) {
-            for (const auto& line : logged) err << file << ": " << line << "\n";
-            ++failed;
-            continue;
-        }
-        out << file << ": ok\n";
     }
     if (failed) err << failed << " of " << args.size() << " files have errors\n";
     return failed ? 2 : 0;

@@ -211,6 +211,11 @@ bool GameRun::LoadInputs(std::string& error) {
         if (const int index = tf::Scenes::IndexOf(in.sceneName); index >= 0 && SameFile(in.sceneFile, tf::SceneFileFor(in.sceneName)))
             in.sceneIndex = index;
     } else {
+        // A list that cannot be read is the fault, not the name looked for in it.
+        if (std::string problem = tf::SceneListProblem(); !problem.empty()) {
+            error = std::move(problem);
+            return false;
+        }
         in.sceneName = o.scene.empty() ? tf::Scenes::NameOf(0) : o.scene;
         in.sceneIndex = tf::Scenes::IndexOf(in.sceneName);
         if (in.sceneIndex < 0) {

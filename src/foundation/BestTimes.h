@@ -4,7 +4,9 @@
 // thresholds, read from the level data file assets/data/LevelTimes.json.
 //
 // The key holds JSON: {"modes": [[s0, s1, s2, s3, s4], ...]} with seconds or null per level. An
-// entry that is not a positive number is dropped with a warning naming it; the others are kept.
+// entry that cannot be read or held (not JSON, not a number, outside [MinSeconds, MaxSeconds]) is
+// dropped with one warning naming it; every other entry is kept, even when the text as a whole is
+// damaged. The next record sets such a text aside under a key of its own before rewriting the key.
 
 #include <optional>
 #include <string>
@@ -15,11 +17,18 @@ namespace BestTimes {
 
 inline constexpr const char* Key = "BEST_TIMES";
 inline constexpr int ModeCount = 3;
+/// The times a best or a star threshold can be: less shows as "0:00.0", and no level is played
+/// for a hundred hours, so values outside are damage, not times.
+inline constexpr float MinSeconds = 0.05f;
+inline constexpr float MaxSeconds = 360000.0f;
 
 /// The stored best of `level` in `mode`, in seconds; nothing when never completed.
 std::optional<float> Best(int mode, int level);
+/// Where a damaged key is kept: the first free one of "BEST_TIMES_UNREADABLE", "..._2", ...
+std::string SetAsideKey();
 /// Records a completion in `seconds`: stored and saved when it beats the best (or is the first).
-/// Returns true when it is the new best.
+/// Returns true when it is the new best. A key that held entries it could not read is first
+/// copied to SetAsideKey().
 bool Record(int mode, int level, float seconds);
 
 /// Seconds for two and for three stars; a level without thresholds (the tutorial) has none.

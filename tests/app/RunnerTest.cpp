@@ -282,6 +282,32 @@ TEST_F(Runner, PrefabsThatFanOutAreStoppedAtTheObjectLimit) {
     tf::ResetSceneCaches();
 }
 
+// A scene list that cannot be read is the one error reported, not a name missing from it.
+TEST_F(Runner, AnUnreadableSceneListIsTheOnlyErrorReported) {
+    const fs::path assets = dir / "assets";
+    const struct {
+        const char* list;
+        const char* problem;
+    } cases[] = {
+        {R"({"scenes": ["Splash", 5]})", "scene names must be strings"},
+        {R"({"scenes": ["Splash")", "not valid JSON at line 1, column 21"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        const std::string list = WriteFile(assets / "scenes" / "list.json", c.list);
+        for (const std::vector<std::string>& scene : {std::vector<std::string>{}, {"--scene", "Splash"}}) {
+            tf::ResetSceneCaches();
+            std::vector<std::string> args = {"--headless", "--assets", assets.string(), "--frames", "1"};
+            args.insert(args.end(), scene.begin(), scene.end());
+            const Result r = RunArgs(args);
+            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(r.err, "tidefang: scene: " + list + ": " + c.problem + "\n");
+        }
+    }
+    tf::Settings::SetAssetsDir(TIDEFANG_ASSETS_DIR);
+    tf::ResetSceneCaches();
+}
+
 TEST_F(Runner, OutputsAreReplacedOnlyByACompleteRun) {
     const std::string scene = WriteFile(dir / "s.json", ReadAll(kFixtures + "Reef.json"));
     const std::string dump = WriteFile(dir / "earlier-dump.json", "{\"earlier\": true}\n");

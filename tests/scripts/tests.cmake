@@ -12,3 +12,14 @@ if(TARGET tidefang)
   set_tests_properties(docs_images_script PROPERTIES TIMEOUT 120
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=path_list_append:detect_leaks=0")
 endif()
+
+# The web libraries' script: both formats of apt sources read from fixture folders, and the
+# version it builds when the archive has moved on (a stand-in apt-cache; nothing of the machine's
+# apt is read or changed).
+find_program(TIDEFANG_DPKG dpkg)
+if(TIDEFANG_DPKG)
+  add_test(NAME web_deps_script COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/web_deps_test.sh)
+endif()
+
+# The packages' script on a machine without root or sudo: one line naming what to install.
+add_test(NAME setup_script_without_root COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/setup_test.sh)

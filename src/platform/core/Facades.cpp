@@ -1,6 +1,9 @@
 // Static facades over the current Runtime: Time and Scenes.
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -28,9 +31,21 @@ std::string Time::DescribeSeconds(double seconds) {
     std::snprintf(text, sizeof text, "%g s", seconds);
     return text;
 }
+std::string Time::DescribeGivenSeconds(double seconds) {
+    // A float constant widened to double would need 17 digits; it reads back as a float in fewer.
+    const auto fits = [](double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); };
+    const bool isFloat = fits(seconds) && static_cast<double>(static_cast<float>(seconds)) == seconds;
+    char text[40];
+    for (int digits = 6; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, seconds);
+        const double back = std::strtod(text, nullptr);
+        if (back == seconds || (isFloat && fits(back) && static_cast<float>(back) == static_cast<float>(seconds))) break;
+    }
+    return std::string(text) + " s";
+}
 void Time::SetFixedDeltaTime(float seconds) {
     if (!IsValidFixedDeltaTime(seconds)) {
-        Log::Error("time: a physics step of " + DescribeSeconds(seconds) + " is refused; it must be between " +
+        Log::Error("time: a physics step of " + DescribeGivenSeconds(seconds) + " is refused; it must be between " +
                    DescribeSeconds(MinimumFixedDeltaTime) + " and " + DescribeSeconds(MaximumFixedDeltaTime));
         return;
     }

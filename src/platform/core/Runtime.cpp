@@ -26,7 +26,7 @@ float PhysicsStepFrom(const RuntimeOptions& options) {
     if (Time::IsValidFixedDeltaTime(step)) return static_cast<float>(step);
     Log::Error(std::string(given ? "runtime: the physics step" : "settings: application.physicsStep") + " must be between " +
                Time::DescribeSeconds(Time::MinimumFixedDeltaTime) + " and " + Time::DescribeSeconds(Time::MaximumFixedDeltaTime) +
-               " (it is " + Time::DescribeSeconds(step) + "); using " + Time::DescribeSeconds(fallback));
+               " (it is " + Time::DescribeGivenSeconds(step) + "); using " + Time::DescribeSeconds(fallback));
     return fallback;
 }
 }

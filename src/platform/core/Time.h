@@ -36,10 +36,14 @@ public:
     /// warning), so a slow step cannot make every later frame longer still. At the default step no
     /// frame reaches it (0.333 s is 17 steps).
     static constexpr int MaximumPhysicsStepsPerFrame = 50;
-    /// "0.02 s": a duration for log lines.
+    /// "0.02 s": a duration for log lines (six significant digits).
     static std::string DescribeSeconds(double seconds);
+    /// A value someone gave, for the line that refuses it: the fewest digits that still read back
+    /// as the value (as a float when it is one), so 0.1000001 is never shown as the limit 0.1.
+    static std::string DescribeGivenSeconds(double seconds);
     /// Whether `seconds` is an allowed physics step.
     static constexpr bool IsValidFixedDeltaTime(double seconds) {
+        if (!(seconds > 0 && seconds < 1)) return false;  // NaN too; and no float is made of 1e300
         const auto step = static_cast<float>(seconds);  // as it will be kept: 0.001 is allowed
         return step >= MinimumFixedDeltaTime && step <= MaximumFixedDeltaTime;
     }

@@ -31,6 +31,7 @@ constexpr int kMaxPrefabDepth = 8;
 struct Caches {
     std::mutex mutex;
     std::optional<std::vector<std::string>> sceneList;
+    std::string sceneListProblem;  // why the list read is empty, when it could not be read
     std::map<std::string, std::shared_ptr<const SceneDocument>> prefabs;
 };
 
@@ -388,7 +389,9 @@ std::vector<SceneObject*> CloneStaged(Runtime& runtime, const SceneObject& origi
     return staged;
 }
 
-const std::vector<std::string>& SceneList() {
+namespace {
+// Reads the list once; a problem is logged only when `log`, else left to the caller to report.
+const std::vector<std::string>& ReadSceneList(bool log) {
     std::lock_guard lock(Cache().mutex);
     auto& list = Cache().sceneList;
     if (list) return *list;
@@ -407,10 +410,20 @@ const std::vector<std::string>& SceneList() {
             list->push_back(name.get<std::string>());
         }
     } catch (const std::exception& e) {
-        Log::Error("scene: " + file.string() + ": " + e.what());
+        Cache().sceneListProblem = "scene: " + file.string() + ": " + e.what();
+        if (log) Log::Error(Cache().sceneListProblem);
         list->clear();
     }
     return *list;
+}
+}  // namespace
+
+const std::vector<std::string>& SceneList() { return ReadSceneList(true); }
+
+std::string SceneListProblem() {
+    ReadSceneList(false);
+    std::lock_guard lock(Cache().mutex);
+    return Cache().sceneListProblem;
 }
 
 std::filesystem::path SceneFileFor(const std::string& name) { return Settings::AssetsDir() / "scenes" / (name + ".json"); }
@@ -418,6 +431,7 @@ std::filesystem::path SceneFileFor(const std::string& name) { return Settings::A
 void ResetSceneCaches() {
     std::lock_guard lock(Cache().mutex);
     Cache().sceneList.reset();
+    Cache().sceneListProblem.clear();
     Cache().prefabs.clear();
 }
 

@@ -56,6 +56,9 @@ std::vector<SceneObject*> CloneStaged(Runtime& runtime, const SceneObject& origi
 
 /// assets/scenes/list.json: the scene names, in index order.
 const std::vector<std::string>& SceneList();
+/// Why the scene list could not be read ("scene: <file>: ..."), or nothing. Asked before the list
+/// is first read, the problem is the caller's to report: it is not logged as well.
+std::string SceneListProblem();
 /// assets/scenes/<name>.json
 std::filesystem::path SceneFileFor(const std::string& name);
 /// Forgets the cached scene list and prefabs (tests that change the assets folder).

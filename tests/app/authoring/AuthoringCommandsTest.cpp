@@ -57,6 +57,10 @@ TEST(CheckCommand, ChecksASceneListsNames) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy_file(kScenes + "Splash.json", dir / "Splash.json");
+    // Listed scenes that exist but are no scenes: each is checked as `check FILE` would.
+    fs::create_symlink("/etc/passwd", dir / "Passwd.json");
+    std::ofstream(dir / "Cut.json") << R"({"objects": [{"id": "a")";
+    std::ofstream(dir / "Unknown.json") << R"({"objects": [{"id": "a", "components": [{"type": "Nothing"}]}]})";
     const struct {
         std::string text, problem;
     } cases[] = {
@@ -68,6 +72,9 @@ TEST(CheckCommand, ChecksASceneListsNames) {
         {R"({"scenes": []})", "scenes: lists no scene"},
         {R"({"scenes": "Splash"})", "scenes: must be an array"},
         {R"({"scenes": ["Splash"], "first": 0})", "first: unknown key"},
+        {R"({"scenes": ["Splash", "Passwd"]})", "scenes[1]: " + (dir / "Passwd.json").string() + ": not valid JSON"},
+        {R"({"scenes": ["Splash", "Cut"]})", "scenes[1]: " + (dir / "Cut.json").string() + ": not valid JSON"},
+        {R"({"scenes": ["Unknown", "Splash"]})", "scenes[0]: " + (dir / "Unknown.json").string() + ": objects[0].components[0]"},
     };
     for (const auto& c : cases) {
         std::ofstream(dir / "list.json", std::ios::trunc) << c.text;

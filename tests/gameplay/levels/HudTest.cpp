@@ -7,12 +7,14 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/HeadlessRun.h"
 #include "hunt/IDamageable.h"
 #include "foundation/GameData.h"
 #include "foundation/BestTimes.h"
+#include "gameplay/GamePlayHandler.h"
 #include "gameplay/HudLayout.h"
 #include "gameplay/KillFeedback.h"
 #include "gameplay/Level2Handler.h"
@@ -304,6 +306,57 @@ TEST_F(GameplayHud, TheBestTimeIsStoredKeptAndShown) {
     tf::Prefs::Open(dir.Path());
     EXPECT_EQ(tf::Prefs::GetString(BestTimes::Key), stored) << "a slower time leaves the best as it was";
     tf::Prefs::Close();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The level time is the game's clock from the start of play to the completing kill: a pause and
+// the hit-stops do not count, so what is stored for good is the time played. A faster run then
+// shows the best it beat.
+TEST_F(GameplayHud, TheLevelTimeLeavesOutPausesAndHitStopsAndANewBestNamesTheOneItBeat) {
+    const auto play = [&](int waitFrames, int pauseFrames) {
+        Start(1);
+        auto& ui = *Find("gameplay")->GetComponent<UIManager>();
+        auto& feedback = *Find("gameplay")->GetComponent<KillFeedback>();
+        double playStarted = -1, completed = -1;
+        int slowFrames = 0;
+        // The game clock at the frames play starts and the completion is reported.
+        const auto frame = [&] {
+            runtime->Frame();
+            if (playStarted < 0 && GamePlayHandler::Instance()->PlayStarted()) playStarted = tf::Time::Now();
+            if (completed < 0 && ui.isLevelCompleting) completed = tf::Time::Now();
+            if (tf::Time::TimeScale() == feedback.hitStopScale) ++slowFrames;
+        };
+        for (int f = 0; f < 30 + waitFrames; ++f) frame();
+        EXPECT_GE(playStarted, 0);
+        ui.PauseBtn();
+        for (int f = 0; f < pauseFrames; ++f) frame();
+        ui.ResumeBtn();
+        // Every fish in the jaws in turn until the level is complete.
+        for (auto& fish : Find("level1")->GetComponent<Level2Handler>()->allFishes) {
+            auto& t = dynamic_cast<tf::Component&>(*fish).GetTransform();
+            for (int f = 0; f < 80 && !fish->isDamaged() && !ui.isLevelCompleting; ++f) {
+                t.SetPosition(Find("shark/mouth")->GetTransform().Position());
+                frame();
+            }
+        }
+        for (int f = 0; f < 400 && !Active("levelCompletePanel"); ++f) frame();
+        frame();
+        const auto& results = *Find("gameplay")->GetComponent<LevelResults>();
+        EXPECT_TRUE(results.Shown());
+        EXPECT_GT(completed, playStarted);
+        EXPECT_NEAR(results.Seconds(), completed - playStarted, 1.5 / 60) << "the game time played";
+        EXPECT_NEAR(*BestTimes::Best(0, 1), results.Seconds(), 0.01) << "the time stored for good";
+        const std::string line = TextOf("completeResults");
+        const float seconds = results.Seconds();
+        Stop();
+        return std::make_tuple(line, seconds, slowFrames);
+    };
+    const auto [first, firstSeconds, firstSlowFrames] = play(120, 150);
+    EXPECT_GT(firstSlowFrames, 0) << "no hit-stop was timed";
+    EXPECT_EQ(first, "Time " + BestTimes::Format(firstSeconds) + "   New best!");
+    const auto [second, secondSeconds, secondSlowFrames] = play(0, 0);  // two seconds faster
+    EXPECT_GT(firstSeconds - secondSeconds, 1.5f);
+    EXPECT_EQ(second, "Time " + BestTimes::Format(secondSeconds) + "   New best! (was " + BestTimes::Format(firstSeconds) + ")");
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

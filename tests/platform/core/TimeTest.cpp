@@ -43,17 +43,19 @@ TEST(Time, PhysicsStepSettingIsRangeChecked) {
     struct Case {
         const char* json;
         float step;
-        bool refused;
+        const char* refusedAs;  // how the refusal names the value; null when accepted
     };
     const std::vector<Case> cases = {
-        {"1e-30", 0.02f, true},  // would never let a frame end
-        {"0", 0.02f, true},
-        {"-0.02", 0.02f, true},
-        {"0.5", 0.02f, true},
-        {"0.0009", 0.02f, true},
-        {"0.001", 0.001f, false},
-        {"0.01", 0.01f, false},
-        {"0.1", 0.1f, false},
+        {"1e-30", 0.02f, "1e-30 s"},  // would never let a frame end
+        {"0", 0.02f, "0 s"},
+        {"-0.02", 0.02f, "-0.02 s"},
+        {"0.5", 0.02f, "0.5 s"},
+        {"0.0009", 0.02f, "0.0009 s"},
+        {"0.1000001", 0.02f, "0.1000001 s"},  // above the limit as a float too
+        {"1e300", 0.02f, "1e+300 s"},
+        {"0.001", 0.001f, nullptr},
+        {"0.01", 0.01f, nullptr},
+        {"0.1", 0.1f, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -61,7 +63,10 @@ TEST(Time, PhysicsStepSettingIsRangeChecked) {
         tf::LogCapture log;
         tf::Runtime runtime(tf::RuntimeOptions{.fixedFrameDuration = 1.0f / 60.0f});
         EXPECT_FLOAT_EQ(tf::Time::FixedDeltaTime(), c.step);
-        EXPECT_EQ(log.Count(tf::LogLevel::Error, "application.physicsStep must be between 0.001 s and 0.1 s"), c.refused ? 1 : 0);
+        EXPECT_EQ(log.Count(tf::LogLevel::Error, "application.physicsStep must be between 0.001 s and 0.1 s"), c.refusedAs ? 1 : 0);
+        if (c.refusedAs) {
+            EXPECT_EQ(log.Count(tf::LogLevel::Error, std::string("(it is ") + c.refusedAs + "); using 0.02 s"), 1);
+        }
         runtime.Frame();  // ends
     }
 }
