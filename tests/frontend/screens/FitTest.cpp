@@ -168,6 +168,59 @@ TEST_F(FitOn, TheMenusToastsKeepClearOfItsButtonsAndBreakBetweenWords) {
     }
 }
 
+// A press on a locked card says why just above that card, on the screen and clear of the title,
+// whichever way up and wherever the card lies; upright the hint once showed 900 px above it.
+TEST_F(FitOn, ALockedCardsHintShowsJustAboveTheCardPressed) {
+    const struct {
+        const char* scene;
+        std::vector<std::string> entries;
+    } screens[] = {{"ModeSelection", {"mode1", "mode2"}}, {"LevelSelection", {"level1", "level3", "level4"}}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.scene);
+        for (const ThumbScreen& s : kScreens) {
+            SCOPED_TRACE(s.Name());
+            Restart();
+            Use(s);
+            Open(screen.scene);
+            Frames(1);
+            for (const std::string& entry : screen.entries) {
+                SCOPED_TRACE(entry);
+                Press(entry);
+                ASSERT_TRUE(Active("lockedHint"));
+                const tf::Rect hint = RectOf("lockedHint", s.width, s.height), card = RectOf(entry, s.width, s.height);
+                const float unit = hint.height / 48;  // pixels per canvas unit
+                EXPECT_TRUE(Inside(hint, {0, 0, float(s.width), float(s.height)})) << Describe(hint);
+                EXPECT_GE(hint.y - (card.y + card.height), 0.0f) << "on the card: " << Describe(hint) << " " << Describe(card);
+                EXPECT_LE(hint.y - (card.y + card.height), 12 * unit) << "far above the card: " << Describe(hint) << " " << Describe(card);
+                const float middle = card.x + card.width / 2;
+                EXPECT_TRUE(hint.x <= middle && middle <= hint.x + hint.width) << "beside the card: " << Describe(hint) << " " << Describe(card);
+                for (const char* id : {"title", "subtitle"})
+                    EXPECT_GE(Gap(hint, RectOf(id, s.width, s.height)), 0.0f) << "on the " << id;
+            }
+        }
+    }
+}
+
+// Back and Next stand on one line, the same on the mode and the level screen (a thumb finds them
+// where it left them).
+TEST_F(FitOn, BackAndNextStandAtOneHeightOnBothSelectionScreens) {
+    for (const ThumbScreen& s : kScreens) {
+        SCOPED_TRACE(s.Name());
+        std::vector<tf::Rect> seen;
+        for (const char* scene : {"ModeSelection", "LevelSelection"}) {
+            Restart();
+            Use(s);
+            Open(scene);
+            Frames(1);
+            for (const char* id : {"back", "next"}) seen.push_back(RectOf(id, s.width, s.height));
+        }
+        for (std::size_t i = 1; i < seen.size(); ++i) {
+            EXPECT_NEAR(seen[i].y, seen[0].y, 0.5f) << i;
+            EXPECT_NEAR(seen[i].height, seen[0].height, 0.5f) << i;
+        }
+    }
+}
+
 TEST_F(FitOn, NothingUnderAnOpenMenuPanelReadsThroughIt) {
     Open("MainMenu");
     Frames(1);
