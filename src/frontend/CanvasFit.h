@@ -26,6 +26,9 @@ class Canvas;
 class CanvasFit : public tf::Component {
     TF_COMPONENT(CanvasFit)
 public:
+    /// Before the layouts that read the canvas's scale in the same frame (HudLayout).
+    static constexpr int ExecutionOrder = -10;
+
     float contentWidth = 0;
     float minControl = 44;
     float minText = 12;
