@@ -96,6 +96,10 @@ void CheckRun(const Json& run) {
     }
     if (const Json* model = Member(run, "deviceModel", Json::value_t::string, "text"); model && !model->get<std::string>().empty())
         CheckAsOption(*model, "deviceModel", {"--device-model", model->get<std::string>()});
+    if (const auto it = run.find("pixelRatio"); it != run.end()) {
+        if (!it->is_number()) throw LineError{"\"pixelRatio\" must be a number"};
+        CheckAsOption(*it, "pixelRatio", {"--pixel-ratio", tf::DumpJson(*it)});
+    }
 }
 
 }  // namespace
@@ -172,11 +176,7 @@ void ApplyRecording(const Recording& recording, RunOptions& o) {
     const auto [w, h] = ReadScreen(run["screen"]);
     o.windowWidth = w;
     o.windowHeight = h;
-    if (run.value("pixelRatio", Json()).is_number()) {
-        const float ratio = run["pixelRatio"].get<float>();
-        if (!(ratio >= 0.25f) || ratio > 8) throw UsageError("--replay: the recording's pixelRatio must be 0.25 to 8");
-        o.pixelRatio = ratio;
-    }
+    if (run.value("pixelRatio", Json()).is_number()) o.pixelRatio = run["pixelRatio"].get<float>();  // checked on reading
     if (run.value("android", Json()).is_string()) o.android = run["android"].get<std::string>();
     if (run.value("reachability", Json()).is_string()) o.reachability = run["reachability"].get<std::string>();
     if (run.value("deviceSdk", Json()).is_number_integer()) o.deviceSdk = run["deviceSdk"].get<int>();
