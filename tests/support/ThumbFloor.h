@@ -2,7 +2,8 @@
 // Measures what a thumb and an eye meet on a laid-out screen: every control that takes a touch
 // must be at least 44 CSS px on its shorter side and every text at least 12 CSS px, where a CSS px
 // is dpi / 96 device pixels (the desktop at 96 dpi: one pixel). Walks every active canvas as the
-// UI subsystem lays it out; overlays (toasts, shown ads) are measured by their callers with Check.
+// UI subsystem lays it out; overlays (toasts, shown ads) are measured by their callers with
+// CheckControl and CheckText.
 
 #include <cmath>
 #include <string>
