@@ -9,6 +9,7 @@
 #include "monetization/MonetizationConstants.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/android/ToastOverlay.h"
+#include "platform/ui/Canvas.h"
 #include "support/ThumbFloor.h"
 
 namespace tftest {
@@ -18,6 +19,39 @@ class Thumb : public ScreensFixture {
 public:
     std::vector<std::shared_ptr<void>> shownAds;  // an ad closes when dropped
 };
+
+// The fit grows a canvas until its smallest control and text meet the floor at the screen's
+// density: counting a hidden panel's text and a control as placed upright, and past what the
+// canvas's own match can give.
+TEST_F(Thumb, TheCanvasFitGrowsTheScaleUntilTheSmallestControlAndTextMeetTheFloor) {
+    LoadScene(R"({"objects": [
+        {"id": "canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                                        {"type": "CanvasFit"}]},
+        {"id": "button", "parent": "canvas", "components": [
+            {"type": "UiTransform", "sizeDelta": [40, 40]}, {"type": "Image"}, {"type": "Button"},
+            {"type": "UprightLayout", "sizeDelta": [20, 40]}]},
+        {"id": "panel", "parent": "canvas", "active": false, "components": [{"type": "UiTransform", "sizeDelta": [300, 100]}]},
+        {"id": "note", "parent": "panel", "components": [{"type": "Text", "text": "small print", "fontSize": 10}]}]})");
+    const struct {
+        int width, height;
+        float dpi, scale;
+    } cases[] = {
+        {1280, 720, 96, 1.2f},    // the hidden 10-unit text: 12 / 10
+        {2560, 1440, 96, 2.0f},   // the screen's own scale is enough
+        {2560, 1440, 288, 3.6f},  // ratio 3: 3 x 12 / 10
+        {720, 1280, 96, 2.2f},    // upright the button is 20 units across: 44 / 20
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "@" + std::to_string(int(c.dpi)));
+        tf::Screen::SetSize(c.width, c.height);
+        tf::Screen::SetDpi(c.dpi);
+        Frames(1);
+        const auto& canvas = Get<tf::Canvas>("canvas");
+        EXPECT_NEAR(canvas.ScaleFor(float(c.width), float(c.height)), c.scale, 1e-3f);
+        const tf::Rect button = *tf::ScreenRectOf(Object("button"), float(c.width), float(c.height));
+        EXPECT_GE(std::min(button.width, button.height) * 96 / c.dpi, 44 - 1e-3f);
+    }
+}
 
 TEST_F(Thumb, EveryControlAndTextOfEveryScreenMeetsTheFloor) {
     GameData open;
