@@ -8,14 +8,16 @@
 #   scripts/docs_images.sh [OUT]
 #   DOCS_IMAGE_SIZES="800x600" TIDEFANG=build/ci/tidefang scripts/docs_images.sh /tmp/pictures
 #
-# DOCS_IMAGE_SIZES: the sizes (default the four below); TIDEFANG: the game binary (default: build
+# DOCS_IMAGE_SIZES: the sizes, WxH or WxH@RATIO for a phone's page at that device pixel ratio
+# (default the four below: the phones at 2.625, so their screens lay out for a thumb as on the
+# phone; the folder is named WxH); TIDEFANG: the game binary (default: build
 # the release preset); DOCS_IMAGE_JOBS: runs at once (default 4); DOCS_IMAGE_KINDS: which runs
 # (default all: front open adtest pause complete levels). Pictures are JPEG (the capture
 # encoder follows the file name), which keeps the folder a tenth of the PNGs' size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/images}
-sizes=${DOCS_IMAGE_SIZES:-"800x600 1280x720 2400x1080 1080x2400"}
+sizes=${DOCS_IMAGE_SIZES:-"800x600 1280x720 2400x1080@2.625 1080x2400@2.625"}
 jobs=${DOCS_IMAGE_JOBS:-4}
 kinds=${DOCS_IMAGE_KINDS:-"front open adtest pause complete levels"}
 if [ -z "${TIDEFANG:-}" ]; then
@@ -80,7 +82,9 @@ PY
 
 # job SIZE KIND [MODE LEVEL]: one headless run and its pictures in OUT/SIZE.
 job() {
-  local size=$1 kind=$2 dir="$out/$1" tag="$1-$2${3:+-$3-$4}"
+  local size=${1%@*} ratio=1 kind=$2
+  [[ $1 == *@* ]] && ratio=${1#*@}
+  local dir="$out/$size" tag="$size-$2${3:+-$3-$4}"
   local data="$work/$tag" args=() shots=()
   case $kind in
     front)
@@ -117,7 +121,7 @@ job() {
   local captures=()
   for s in "${shots[@]}"; do captures+=(--capture "$dir/$s"); done
   mkdir -p "$dir"
-  if ! "$game" --headless --online --seed 7 --window "$size" --ads "$work/ads.json" \
+  if ! "$game" --headless --online --seed 7 --window "$size" --pixel-ratio "$ratio" --ads "$work/ads.json" \
       --data-dir "$data" "${args[@]}" "${captures[@]}" --log-json "$work/$tag.jsonl" >"$work/$tag.out" 2>&1; then
     echo "docs_images: $tag failed:" >&2
     grep -h -E '"level":"(error|warning)"' "$work/$tag.jsonl" >&2 || tail -5 "$work/$tag.out" >&2
@@ -129,14 +133,14 @@ export -f job record
 export game work out
 
 for size in $sizes; do
-  [[ $size =~ ^[0-9]+x[0-9]+$ ]] || { echo "docs_images: $size is not WxH" >&2; exit 2; }
+  [[ $size =~ ^[0-9]+x[0-9]+(@[0-9]+(\.[0-9]+)?)?$ ]] || { echo "docs_images: $size is not WxH or WxH@RATIO" >&2; exit 2; }
 done
 for kind in $kinds; do
   [[ " front open adtest pause complete levels " == *" $kind "* ]] || { echo "docs_images: no run called $kind" >&2; exit 2; }
 done
 for size in $sizes; do
   # A full run replaces the size's folder, so no picture outlives its run; a partial one overwrites.
-  [ -z "${DOCS_IMAGE_KINDS:-}" ] && rm -rf "${out:?}/$size"
+  [ -z "${DOCS_IMAGE_KINDS:-}" ] && rm -rf "${out:?}/${size%@*}"
   for kind in $kinds; do
     case $kind in
       front|open|adtest|pause|complete) echo "$size $kind" ;;

@@ -550,7 +550,10 @@ def hud():
     # HudLayout keeps the bottom group above the banner's area on every screen and hands the HUD
     # markers the safe area between the bottom group and the top row; the bottom elements' y
     # offsets below are measured from the banner's top edge.
+    # CanvasFit grows the canvas on a dense screen until the smallest control (88 units: the pause
+    # and skip buttons, the panels' buttons) is a thumb's 44 CSS px and the smallest text 12.
     out = [obj("hud", "HUD", comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                                    {"type": "CanvasFit"},
                                     {"type": "HudLayout", "objective": "@objectivePanel.UiTransform",
                                      "pause": "@pauseButton.UiTransform", "hint": "@padHint.UiTransform",
                                      "boost": "@boostButton.UiTransform", "bite": "@attackButton.UiTransform", "gap": 16},
@@ -561,7 +564,7 @@ def hud():
         fill(), {"type": "Image", "color": [0, 0, 0, 0]},
         {"type": "TouchPad", "Sensitivity": 60, "mouseLook": True, "stickLook": True, "stickSpeed": 0.5}]))
     out.append(obj("padHint", "Pad hint", "controls", comps=[
-        at((0, 0), (40, 0), (230, 40)), {"type": "Text", "text": "Drag to look and steer", "fontSize": 20,
+        at((0, 0), (40, 0), (280, 40)), {"type": "Text", "text": "Drag to look and steer", "fontSize": 24,
                                          "color": [1, 1, 1, 0.55], "alignment": "lowerLeft"}]))
     for (id, label, pos, size, color, keys) in [
             ("boostButton", "BOOST", (-250, 0), 130, [0.2, 0.62, 0.85, 0.85], BOOST_KEYS),
@@ -578,12 +581,12 @@ def hud():
     out.append(obj("alwaysOn", "GameplayUI_AlwaysOnDisplay", "hud", comps=[fill()]))
     out.append(obj("objectivePanel", "ObjectivePanel", "alwaysOn", comps=[
         at((0, 1), (24, -24), (460, 64)), {"type": "Image", "sprite": "rounded", "color": PANEL}]))
-    out.append(text("objectiveText", "objectivePanel", "", 22, "middleLeft",
+    out.append(text("objectiveText", "objectivePanel", "", 24, "middleLeft",
                     layout=rect((0, 0), (1, 1), (0, 0.5), (16, 0), (-136, 0))))
     out.append(text("objectiveCount", "objectivePanel", "", 24, "middleRight", ACCENT,
                     layout=rect((1, 0), (1, 1), (1, 0.5), (-16, 0), (100, 0))))
     out[-1]["components"].append({"type": "ObjectiveCount", "label": "@objectiveCount.Text"})
-    out += button("pauseButton", "alwaysOn", "II", at((1, 1), (-24, -24), (72, 72)),
+    out += button("pauseButton", "alwaysOn", "II", at((1, 1), (-24, -24), (88, 88)),
                   [call(UI, "PauseBtn")], PANEL, 30, keys=PAUSE_KEYS)
     # The kill popup: placed over the kill by KillFeedback (on the gameplay object), so it is
     # anchored at the canvas's bottom left and its offset is its screen place.
@@ -591,7 +594,7 @@ def hud():
         at((0, 0), (0, 0), (420, 48), (0.5, 0.5)),
         {"type": "Text", "text": "+1", "fontSize": 34, "color": ACCENT, "alignment": "middleCenter"}]))
     # The cut-scene's skip button.
-    out += button("skipButton", "hud", "Skip  >>", at((1, 0), (-32, 32), (190, 64)),
+    out += button("skipButton", "hud", "Skip  >>", at((1, 0), (-32, 32), (220, 88)),
                   [call("@gameplay.GamePlayHandler", "SkipTimeLine")], PANEL, 24, keys=CONFIRM_KEYS + PAUSE_KEYS)
     out[-2]["active"] = False
 
@@ -602,7 +605,7 @@ def hud():
         lift = sum(h for h, _ in rows)
         # Shade and box as dark as the menu's: the HUD's buttons must not read through a panel.
         res = [obj(id, name, "hud", active=False, comps=[fill(), {"type": "Image", "color": [0, 0.03, 0.06, 0.97]}]),
-               obj(id + "Box", "Box", id, comps=[at((0.5, 0.5), (0, 0), (520, 150 + lift + 84 * len(buttons))),
+               obj(id + "Box", "Box", id, comps=[at((0.5, 0.5), (0, 0), (520, 150 + lift + 104 * len(buttons))),
                                                  {"type": "Image", "sprite": "rounded", "color": PANEL[:3] + [1]}]),
                text(id + "Title", id + "Box", title, 40, layout=rect((0, 1), (1, 1), (0.5, 1), (0, -24), (0, 60)))]
         y = -96
@@ -611,12 +614,12 @@ def hud():
             y -= h
         for i, (bid, label, method, keys) in enumerate(buttons):
             res += button(bid, id + "Box", label,
-                          rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -112 - lift - 84 * i), (360, 68)),
+                          rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -112 - lift - 104 * i), (360, 88)),
                           [call(UI, method)], keys=keys)
         return res
 
     def results(box, y):
-        return [text("completeResults", box, "", 22, layout=rect((0.5, 1), (0.5, 1), (0.5, 1), (0, y), (480, 34)),
+        return [text("completeResults", box, "", 24, layout=rect((0.5, 1), (0.5, 1), (0.5, 1), (0, y), (480, 34)),
                      color=[0.85, 0.92, 1, 1])]
 
     def stars(box, y):
@@ -672,7 +675,8 @@ def tutorial_level():
         "TutorPanels": ["@tutorPanel%d" % i for i in range(len(TUTORIAL))]}]),
         obj("spawn0", "Spawn", "level0", SPAWNS[0][0], SPAWNS[0][1]),
         obj("tutorCanvas", "Tutorial", "level0", comps=[
-            {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortOrder": 5}])]
+            {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortOrder": 5},
+            {"type": "CanvasFit"}])]
     for i, (field, title, body, label) in enumerate(TUTORIAL):
         # A panel covers the screen and takes Escape: pausing and resuming under a panel would
         # restart the clock the panel has stopped.
@@ -682,10 +686,10 @@ def tutorial_level():
             {"type": "Button", "keys": PAUSE_KEYS, "pressedColor": [1, 1, 1, 1]}]))
         box = p + "Box"
         out.append(obj(box, "Box", p, comps=[
-            at((0.5, 0.5), (0, 90), (640, 280)), {"type": "Image", "sprite": "rounded", "color": PANEL}]))
+            at((0.5, 0.5), (0, 90), (600, 330)), {"type": "Image", "sprite": "rounded", "color": PANEL}]))
         out.append(text(p + "Title", box, title, 36, layout=rect((0, 1), (1, 1), (0.5, 1), (0, -20), (-40, 52))))
-        out.append(text(p + "Body", box, body, 24, layout=rect((0, 0), (1, 1), (0.5, 0.5), (0, 6), (-60, -160))))
-        out += button(field, box, label, rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 22), (260, 62)), None, ACCENT,
+        out.append(text(p + "Body", box, body, 24, layout=rect((0, 0), (1, 1), (0.5, 0.5), (0, 12), (-60, -200))))
+        out += button(field, box, label, rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 22), (260, 88)), None, ACCENT,
                       keys=CONFIRM_KEYS)
     out[0]["components"][0].update({f: "@%s.Button" % f for (f, _, _, _) in TUTORIAL})
     return out

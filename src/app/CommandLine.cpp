@@ -136,6 +136,10 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             if (w < 16 || h < 16 || w > 16384 || h > 16384) throw UsageError("--window: sizes must be 16 to 16384");
             o.windowWidth = w;
             o.windowHeight = h;
+        } else if (a == "--pixel-ratio") {
+            const float ratio = static_cast<float>(Decimal(a, value()));
+            if (!(ratio >= 0.25f) || ratio > 8) throw UsageError("--pixel-ratio: must be 0.25 to 8");
+            o.pixelRatio = ratio;
         } else if (a == "--gl") {
             o.glApi = value();
             if (o.glApi != "gl" && o.glApi != "gles" && o.glApi != "auto")
@@ -178,6 +182,7 @@ const char* UsageText() {
            "  --input FILE          input script (JSON)\n"
            "  --autoplay            the bot plays the gameplay scene (headless: until the mode is through)\n"
            "  --window WxH          the window (or offscreen picture) size in pixels\n"
+           "  --pixel-ratio R       headless: device pixels per CSS px, as a phone's page has (default 1)\n"
            "  --capture FILE@FRAME  write that frame as a PNG (repeatable); FILE@scene:NAME, FILE@shown:ID or\n"
            "                        FILE@log:TEXT, each with an optional +N: N frames after that first happens\n"
            "  --gl gl|gles|auto     the graphics API: OpenGL 3.3, the phone's GLES 3.0, or the first that works\n"

@@ -30,6 +30,7 @@ struct RunOptions {
     std::optional<int> deviceSdk;
     std::string deviceModel;
     std::optional<int> windowWidth, windowHeight;
+    std::optional<float> pixelRatio;  ///< headless: device pixels per CSS px (the screen's density)
     std::string glApi;  ///< "gl", "gles" or empty (the render setting)
     /// A picture of one frame: a frame number, or some frames after the first time an event
     /// happens (docs/command-line.md).

@@ -247,6 +247,7 @@ void GameRun::Prepare() {
     if (!m_Plan.windowed) {
         const tf::RenderOptions defaults = tf::RenderOptions::FromSettings();
         tf::Screen::SetSize(o.windowWidth.value_or(defaults.width), o.windowHeight.value_or(defaults.height));
+        tf::Screen::SetDpi(96.0f * o.pixelRatio.value_or(1.0f));
     }
 }
 

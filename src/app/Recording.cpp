@@ -96,6 +96,10 @@ void CheckRun(const Json& run) {
     }
     if (const Json* model = Member(run, "deviceModel", Json::value_t::string, "text"); model && !model->get<std::string>().empty())
         CheckAsOption(*model, "deviceModel", {"--device-model", model->get<std::string>()});
+    if (const auto it = run.find("pixelRatio"); it != run.end()) {
+        if (!it->is_number()) throw LineError{"\"pixelRatio\" must be a number"};
+        CheckAsOption(*it, "pixelRatio", {"--pixel-ratio", tf::DumpJson(*it)});
+    }
 }
 
 }  // namespace
@@ -160,7 +164,7 @@ void ApplyRecording(const Recording& recording, RunOptions& o) {
         {"--offline/--online", !o.reachability.empty()}, {"--device-sdk", o.deviceSdk.has_value()},
         {"--device-model", !o.deviceModel.empty()},  {"--data-dir", !o.dataDir.empty()},
         {"--record", !o.record.empty()},        {"--seconds", o.seconds.has_value()},
-        {"--autoplay", o.autoplay}};
+        {"--autoplay", o.autoplay},             {"--pixel-ratio", o.pixelRatio.has_value()}};
     for (const auto& [option, given] : decided)
         if (given)
             throw UsageError(std::string("--replay and ") + option +
@@ -172,6 +176,7 @@ void ApplyRecording(const Recording& recording, RunOptions& o) {
     const auto [w, h] = ReadScreen(run["screen"]);
     o.windowWidth = w;
     o.windowHeight = h;
+    if (run.value("pixelRatio", Json()).is_number()) o.pixelRatio = run["pixelRatio"].get<float>();  // checked on reading
     if (run.value("android", Json()).is_string()) o.android = run["android"].get<std::string>();
     if (run.value("reachability", Json()).is_string()) o.reachability = run["reachability"].get<std::string>();
     if (run.value("deviceSdk", Json()).is_number_integer()) o.deviceSdk = run["deviceSdk"].get<int>();
@@ -192,6 +197,7 @@ Json DescribeRun(const RunOptions& o, unsigned long long seed, int screenWidth, 
                 {"android", o.android},      {"reachability", o.reachability},
                 {"deviceModel", o.deviceModel}, {"ads", ads},           {"prefs", prefs}};
     run["deviceSdk"] = o.deviceSdk ? Json(*o.deviceSdk) : Json();
+    run["pixelRatio"] = tf::Screen::Dpi() / 96.0f;  // the layout follows the density too
     if (!o.sceneFile.empty())
         run["sceneFile"] = o.sceneFile;
     else

@@ -6,7 +6,8 @@
 // Format: JSON lines. The first line describes the run:
 //   {"recording": "tidefang", "format": 1, "version": "1.0.0", "scene": "GamePlay", "seed": 7,
 //    "screen": [1280, 720], "android": "none", "reachability": "", "deviceSdk": null,
-//    "deviceModel": "", "ads": {...} or null, "prefs": {"KEY": "text" or 12, ...}}
+//    "deviceModel": "", "ads": {...} or null, "prefs": {"KEY": "text" or 12, ...}, "pixelRatio": 1}
+// ("pixelRatio", the screen's device pixels per CSS px, is 1 when absent)
 // then one line per frame, in order from frame 1:
 //   {"frame": 1, "dt": 0.016666668, "events": [{"touch": "down", "id": 0, "x": 10, "y": 20}, ...]}
 // with "screen": [w, h] on a frame where the screen size changed. Events are written and read by

@@ -1,8 +1,13 @@
 #include "frontend/LockedEntries.h"
 
 #include "frontend/SelectionButtons.h"
+#include <algorithm>
+
 #include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiTransform.h"
 
 void LockedEntries::Reflect(tf::TypeBuilder<LockedEntries>& t) {
     t.Field("buttons", &LockedEntries::buttons);
@@ -45,7 +50,27 @@ void LockedEntries::ShowHint(int index) {
     SelectionButtons::Click();
     if (tf::Text* label = ToastLabel()) label->SetText(hints[static_cast<std::size_t>(index)]);
     if (toast) toast->SetActive(true);
+    PlaceToastOver(index);
     m_ToastLeft = toastSeconds;
+}
+
+void LockedEntries::PlaceToastOver(int index) {
+    tf::UiTransform* ui = toast ? toast->GetComponent<tf::UiTransform>() : nullptr;
+    const tf::Button* button = static_cast<std::size_t>(index) < buttons.size() ? buttons[static_cast<std::size_t>(index)].Get() : nullptr;
+    const tf::Transform* parent = toast ? toast->GetTransform().Parent() : nullptr;
+    const tf::Canvas* canvas = parent ? parent->GetSceneObject().GetComponent<tf::Canvas>() : nullptr;
+    if (!ui || !button || !canvas) return;  // a toast not straight on a canvas stays where the scene put it
+    const float w = static_cast<float>(tf::Screen::Width()), h = static_cast<float>(tf::Screen::Height());
+    const auto entry = tf::ScreenRectOf(button->GetSceneObject(), w, h);
+    const float s = canvas->ScaleFor(w, h);
+    if (!entry || s <= 0) return;
+    // Just above the entry pressed, kept on the screen: the eye is on the entry, the thumb below it.
+    const float half = ui->sizeDelta.x * s * 0.5f;
+    const float x = half * 2 < w ? std::clamp(entry->x + entry->width * 0.5f, half, w - half) : w * 0.5f;
+    const float y = std::min(entry->y + entry->height + kToastGap * s, h - ui->sizeDelta.y * s);
+    ui->anchorMin = ui->anchorMax = {0, 0};
+    ui->pivot = {0.5f, 0};
+    ui->anchoredPosition = {x / s, y / s};
 }
 
 std::string LockedEntries::ToastText() const {

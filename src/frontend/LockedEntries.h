@@ -8,7 +8,8 @@
 // (each locked look's Text; may be shorter or hold unset entries), "names" (written into a locked
 // entry's label; "" keeps the scene's text), "hints" (what a press on the locked entry says);
 // and "toast" (the scene object that shows a hint; its first Text in itself or its children
-// carries it), "toastSeconds" (real seconds it stays).
+// carries it; placed just above the entry pressed when it lies straight on a canvas),
+// "toastSeconds" (real seconds it stays).
 
 #include <string>
 #include <vector>
@@ -43,8 +44,12 @@ protected:
     void OnStart() override;
     void OnUpdate() override;
 
+    /// Canvas units between the entry pressed and the hint above it.
+    static constexpr float kToastGap = 8;
+
 private:
     tf::Text* ToastLabel() const;
+    void PlaceToastOver(int index);
     float m_ToastLeft = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "frontend/ModeSelectionHandler.h"
 #include "frontend/SplashLoading.h"
 #include "frontend/TweenComponents.h"
+#include "frontend/UprightLayout.h"
 #include "platform/scene/ComponentRegistry.h"
 
 void RegisterFrontendComponents(tf::ComponentRegistry& registry) {
@@ -27,6 +28,7 @@ void RegisterFrontendComponents(tf::ComponentRegistry& registry) {
     registry.Register<ButtonLook>();
     registry.Register<ButtonLooks>();
     registry.Register<CanvasFit>();
+    registry.Register<UprightLayout>();
     registry.Register<LockedEntries>();
     registry.Register<LockedPress>();
     registry.Register<LoadingHandler>();

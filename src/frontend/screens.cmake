@@ -14,5 +14,6 @@ tidefang_game_sources(frontend
   ModeSelectionHandler.cpp
   PrivacyPolicyBase.cpp
   SelectionButtons.cpp
-  SplashLoading.cpp)
+  SplashLoading.cpp
+  UprightLayout.cpp)
 target_link_libraries(tidefang_game PUBLIC tf_core tf_ui)

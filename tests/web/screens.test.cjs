@@ -40,6 +40,18 @@ for (const s of screens)
     }
   });
 
+// The page's device pixel ratio reaches the game as the screen's density: on a small phone's page
+// (320x480 at ratio 3) the menu would put its buttons under 44 CSS px at the shape's own scale, so
+// the canvas grows to 1.5 pixels per unit (its 88-unit buttons at 44 CSS px).
+test("a small phone's page lays the menu out for a thumb", {timeout: 300000}, async () => {
+  const page = await web.open(browser, server.base, "scene=MainMenu&dt=0.05&seed=1", {width: 320, height: 480, dpr: 3, mobile: true});
+  await web.whenShown(page, "play");
+  const canvas = (await web.dump(page)).objects.find((o) => o.id === "canvas").components.find((c) => c.type === "Canvas").fields;
+  assert.equal(canvas.scaleWithScreen, false, JSON.stringify(canvas));
+  assert.ok(Math.abs(canvas.scaleFactor - 1.5) < 0.01, JSON.stringify(canvas));
+  await page.close();
+});
+
 test("a hidden page opens the pause panel", {timeout: 300000}, async () => {
   const page = await web.open(browser, server.base, "scene=GamePlay&dt=0.05&seed=1&autoplay");
   // The bot through the tutorial's first panels, then playing.

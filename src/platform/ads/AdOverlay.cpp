@@ -90,10 +90,11 @@ AdOverlay::Buttons AdOverlay::FullScreenButtons(int width, int height) {
     const FullScreen f = ShownFullScreen();
     Buttons b;
     if (!f.shown) return b;
-    const float s = DpScale(width, height);
-    const float size = 40 * s, margin = 16 * s;
+    // 48 dp for a thumb, and never under the screen's own density (a CSS px is dpi / 96 pixels).
+    const float s = std::max(DpScale(width, height), Screen::Dpi() / 96.0f);
+    const float size = 48 * s, margin = 16 * s;
     if (f.canClose) b.close = {static_cast<float>(width) - size - margin, static_cast<float>(height) - size - margin, size, size};
-    if (f.rewarded && !f.canClose) b.skip = {static_cast<float>(width) - 120 * s - margin, margin, 120 * s, 44 * s};
+    if (f.rewarded && !f.canClose) b.skip = {static_cast<float>(width) - 120 * s - margin, margin, 120 * s, 48 * s};
     return b;
 }
 

@@ -7,7 +7,7 @@ namespace tf {
 namespace {
 struct ScreenState {
     int width = 0, height = 0;
-    float dpi = 160;
+    float dpi = 96;
 };
 ScreenState& S() {
     static ScreenState s;

@@ -242,6 +242,13 @@ void RenderSystem::ToggleFullscreen() {
 void RenderSystem::OnInput() {
     HandleEvents();
     Screen::SetSize(PixelWidth(), PixelHeight());  // UI layout and touch pads read it this frame
+    if (!m_Window->headless) {
+        // Window points are CSS px on the web and in high-density desktop windows.
+        int pw, ph, ww, wh;
+        m_Window->DrawableSize(pw, ph);
+        m_Window->WindowSize(ww, wh);
+        Screen::SetDpi(96.0f * static_cast<float>(pw) / static_cast<float>(ww));
+    }
 }
 
 void RenderSystem::HandleEvents() {

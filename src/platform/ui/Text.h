@@ -2,7 +2,7 @@
 // Text: a string drawn in the system's DejaVu Sans inside the element's rectangle.
 //
 // Scene settings: "text", "fontSize" (pixels at canvas scale 1, 1..300), "color", "alignment"
-// (a TextAnchor), "wrap" (break lines at spaces to fit the width), "raycastTarget" (off by
+// (a TextAnchor), "wrap" (break lines at spaces, else after a slash, to fit the width), "raycastTarget" (off by
 // default, so that labels do not take touches from what lies under them).
 
 #include <string>

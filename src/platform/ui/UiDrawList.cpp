@@ -76,8 +76,10 @@ void UiDrawList::AddQuad(const Rect& rect, const Color& color, const QuadStyle& 
 void UiDrawList::BreakLines(std::string_view text, float size, float maxWidth, bool wrap) {
     m_Lines.clear();
     const Font& font = Font::Default();
-    size_t i = 0, lineStart = 0, lastSpace = std::string_view::npos;
-    float width = 0, widthAtSpace = 0;
+    // A line breaks at its last space, else just after its last slash (an address breaks between
+    // its parts, not inside one), else where it is full.
+    size_t i = 0, lineStart = 0, lastSpace = std::string_view::npos, lastSlashEnd = std::string_view::npos;
+    float width = 0, widthAtSpace = 0, widthAtSlash = 0;
     const float space = font.Advance(U' ', size);
     while (i < text.size()) {
         const size_t at = i;
@@ -86,7 +88,7 @@ void UiDrawList::BreakLines(std::string_view text, float size, float maxWidth, b
             m_Lines.push_back({lineStart, at, width});
             lineStart = i;
             width = 0;
-            lastSpace = std::string_view::npos;
+            lastSpace = lastSlashEnd = std::string_view::npos;
             continue;
         }
         const float advance = font.Advance(cp, size);
@@ -95,10 +97,15 @@ void UiDrawList::BreakLines(std::string_view text, float size, float maxWidth, b
                 m_Lines.push_back({lineStart, at, width});
                 lineStart = i;
                 width = 0;
-                lastSpace = std::string_view::npos;
+                lastSpace = lastSlashEnd = std::string_view::npos;
                 continue;
             }
-            if (lastSpace != std::string_view::npos && lastSpace > lineStart) {
+            const bool atSpace = lastSpace != std::string_view::npos && lastSpace > lineStart;
+            if (lastSlashEnd != std::string_view::npos && lastSlashEnd > lineStart && (!atSpace || lastSlashEnd > lastSpace)) {
+                m_Lines.push_back({lineStart, lastSlashEnd, widthAtSlash});
+                width -= widthAtSlash;
+                lineStart = lastSlashEnd;
+            } else if (atSpace) {
                 m_Lines.push_back({lineStart, lastSpace, widthAtSpace});
                 width -= widthAtSpace + space;
                 lineStart = lastSpace + 1;
@@ -107,15 +114,26 @@ void UiDrawList::BreakLines(std::string_view text, float size, float maxWidth, b
                 width = 0;
                 lineStart = at;
             }
-            lastSpace = std::string_view::npos;
+            lastSpace = lastSlashEnd = std::string_view::npos;
         }
         if (cp == U' ') {
             lastSpace = at;
             widthAtSpace = width;
         }
         width += advance;
+        if (cp == U'/') {
+            lastSlashEnd = i;
+            widthAtSlash = width;
+        }
     }
     m_Lines.push_back({lineStart, text.size(), width});
+}
+
+std::vector<std::string_view> UiDrawList::Lines(std::string_view text, float size, float maxWidth, bool wrap) {
+    BreakLines(text, size, maxWidth, wrap);
+    std::vector<std::string_view> out;
+    for (const Line& l : m_Lines) out.push_back(text.substr(l.begin, l.end - l.begin));
+    return out;
 }
 
 Vec2 UiDrawList::MeasureText(std::string_view text, float size, float maxWidth, bool wrap) {

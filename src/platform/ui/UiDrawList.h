@@ -40,6 +40,8 @@ public:
     int AddText(const Rect& rect, std::string_view text, float size, const Color& color, TextAnchor alignment, bool wrap);
     /// Width of the widest line and height of all lines, broken as AddText would.
     Vec2 MeasureText(std::string_view text, float size, float maxWidth, bool wrap);
+    /// The lines AddText would draw, as views into `text`.
+    std::vector<std::string_view> Lines(std::string_view text, float size, float maxWidth, bool wrap);
 
     /// Moves the vertices from `firstVertex` on by `placement` (turned UI objects).
     void Place(size_t firstVertex, const UiPlacement& placement);

@@ -88,6 +88,25 @@ TEST_F(Replay, ARecordedRunPlaysBackToTheSameState) {
     EXPECT_NE(Read(dir / "run.rec").find("\"key\":\"Space\""), std::string::npos) << "keys are recorded";
 }
 
+// A small phone's page (320 x 568 CSS px at ratio 2): its menu is laid out for its density, so the
+// replay must lay it out the same to find the recorded touches' buttons.
+TEST_F(Replay, APhonesDensityIsRecordedAndReplayed) {
+    const fs::path script = dir / "input.json";
+    std::ofstream(script) << R"({"events": [{"frame": 10, "press": "settings"}]})";
+    const auto recorded = RunArgs({"--headless", "--scene", "MainMenu", "--frames", "40", "--window", "640x1136", "--pixel-ratio", "2",
+                                   "--input", script.string(), "--record", (dir / "run.rec").string(), "--dump",
+                                   (dir / "recorded.json").string()});
+    ASSERT_EQ(recorded.code, 0) << recorded.err;
+    EXPECT_EQ(tidefang::LoadRecording(dir / "run.rec").run["pixelRatio"], 2.0);
+    GameData::Unload();
+    const auto replayed = RunArgs({"--headless", "--replay", (dir / "run.rec").string(), "--dump", (dir / "replayed.json").string()});
+    ASSERT_EQ(replayed.code, 0) << replayed.err;
+    GameData::Unload();
+    const std::string a = Read(dir / "recorded.json"), b = Read(dir / "replayed.json");
+    EXPECT_NE(a.find("\"scaleFactor\""), std::string::npos) << "the dump holds the canvases' scale";
+    EXPECT_TRUE(a == b) << "the replay ended in another state";
+}
+
 using Kind = tf::QueuedInput::Kind;
 
 bool operator==(const tf::QueuedInput& a, const tf::QueuedInput& b) {
@@ -283,6 +302,7 @@ TEST_F(Replay, RefusesOtherVersionsDamagedFilesAndOptionsItDecides) {
         {"no frames", run + "\n", {}, "holds no frames"},
         {"empty", "", {}, "is empty"},
         {"an option it decides", run + "\n" + frame1 + "\n", {"--scene", "Splash"}, "--replay and --scene"},
+        {"the density it decides", run + "\n" + frame1 + "\n", {"--pixel-ratio", "2"}, "--replay and --pixel-ratio"},
         {"a touch beyond the limits", run + "\n" + R"({"frame":1,"dt":0.016,"events":[{"touch":"up","id":-2}]})", {},
          "line 2: events[0].id: must be a finger id"},
         {"an unknown member in an event", run + "\n" + R"({"frame":1,"dt":0.016,"events":[{"back":true,"twice":true}]})", {},
@@ -321,6 +341,8 @@ TEST_F(Replay, RefusesAHeaderMemberOfTheWrongTypeOrThatTheCommandLineRefuses) {
         {"deviceSdk", "33", "line 1: \"deviceSdk\" must be a whole number or null, not \"33\""},
         {"deviceSdk", 1ll << 40, "line 1: \"deviceSdk\" 1099511627776 is refused: --device-sdk: \"1099511627776\" is not a number"},
         {"deviceModel", false, "line 1: \"deviceModel\" must be text, not false"},
+        {"pixelRatio", "2", "line 1: \"pixelRatio\" must be a number"},
+        {"pixelRatio", 20, "line 1: \"pixelRatio\" 20 is refused: --pixel-ratio: must be 0.25 to 8"},
     };
     const fs::path file = dir / "header.rec";
     for (const auto& c : cases) {

@@ -39,6 +39,8 @@ public:
         tf::Prefs::OpenInMemory();
         tf::Application::ResetForRun();
         tf::Application::SetHeadless(true);
+        tf::Screen::SetSize(1280, 720);
+        tf::Screen::SetDpi(96);
         tf::Application::ForceReachability("online");
         Progress::Unload();
         AudioManager::IsSfxOn = true;

@@ -125,7 +125,7 @@ TEST_F(SelectionRecords, TheLevelScreenFitsEveryScreenShape) {
                     << pieces[i].first << " on " << pieces[j].first;
             }
         }
-        const float scale = rect("level0Slot").height / 220.0f;
+        const float scale = rect("level0Slot").height / 240.0f;  // the card is 240 units tall sideways
         if (s.heightScale) EXPECT_NEAR(scale, s.height / 720.0f, 1e-3);
         else EXPECT_LT(scale, s.height / 720.0f);
     }

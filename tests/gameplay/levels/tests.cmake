@@ -1,3 +1,3 @@
 tidefang_test(NAME gameplay_levels
-  SOURCES gameplay/levels/LevelsTest.cpp gameplay/levels/HudTest.cpp
+  SOURCES gameplay/levels/LevelsTest.cpp gameplay/levels/HudTest.cpp gameplay/levels/ThumbTest.cpp
   LINK tidefang_app)
