@@ -21,7 +21,9 @@
 #include "gameplay/LevelResults.h"
 #include "gameplay/ObjectiveCount.h"
 #include "gameplay/SharkStats.h"
+#include "platform/android/AndroidDesktop.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Screen.h"
@@ -444,6 +446,31 @@ TEST_F(GameplayHud, ThePanelLightsTheStarsTheTimeEarns) {
     ASSERT_TRUE(Find("gameplay")->GetComponent<LevelResults>()->Shown());
     EXPECT_EQ(lit(), "none") << "the tutorial has no thresholds";
     EXPECT_EQ(TextOf("completeNextStar"), "");
+}
+
+// A kill is a short vibration and the level's completion a long one, through the Android bridge
+// (its desktop form records them); the haptics setting turns both off.
+TEST_F(GameplayHud, KillsAndTheCompletionAreFeltUnlessHapticsAreOff) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        tf::Settings::Override("haptics", "enabled", on ? "true" : "false");
+        ASSERT_TRUE(tf::AndroidBridge::Select("desktop"));
+        const auto bridge = tf::AndroidDesktop::FromCurrent();
+        Start(3);
+        Frames(30);
+        EXPECT_GT(FeedUntilDead(*Find("level3")->GetComponent<Level4Handler>()->enemyBoat, 200), 0);
+        const auto& feedback = *Find("gameplay")->GetComponent<KillFeedback>();
+        const auto& results = *Find("gameplay")->GetComponent<LevelResults>();
+        const std::vector<int> kill{feedback.vibrateMilliseconds};
+        EXPECT_EQ(bridge->Vibrations(), on ? kill : std::vector<int>{});
+        for (int f = 0; f < 400 && !results.Shown(); ++f) runtime->Frame();
+        ASSERT_TRUE(results.Shown());
+        const std::vector<int> both{feedback.vibrateMilliseconds, results.vibrateMilliseconds};
+        EXPECT_EQ(bridge->Vibrations(), on ? both : std::vector<int>{});
+        Stop();
+        tf::AndroidBridge::SetCurrent(nullptr);
+        tf::Settings::Reset();
+    }
 }
 
 }  // namespace
