@@ -37,6 +37,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTransform.h"
+#include "player/ThirdPersonOrbitCamBasic.h"
 
 namespace tftest {
 namespace {
@@ -231,7 +232,22 @@ TEST_F(GameplayHud, KillsAreCountedAndOnlyKillsStopTheClock) {
             if (tf::Time::TimeScale() < 1.0f) ++slowed;
         }
         EXPECT_EQ(slowed, feedback.hitStopFrames);
-        Frames(60);
+        // Half a second on, with the player steering away, the popup still stands over the jaws
+        // where they are now, not where the kill happened.
+        for (int f = 0; f < 25; ++f) {
+            Find("playerCam")->GetComponent<ThirdPersonOrbitCamBasic>()->angleH += 2;
+            runtime->Frame();
+        }
+        ASSERT_TRUE(Active("killPopup"));
+        const tf::Camera* cam = tf::Camera::Main();
+        const tf::Vec4 clip = cam->ProjectionMatrix(1280.0f / 720.0f) * cam->ViewMatrix() *
+                              tf::Vec4(Find("shark")->GetTransform().TransformPoint(feedback.anchorOffset), 1);
+        const tf::Vec2 jaws = (tf::Vec2(clip) / clip.w * 0.5f + 0.5f) * tf::Vec2(1280, 720);
+        const tf::Rect now = *tf::ScreenRectOf(*Find("killPopup"), 1280, 720);
+        EXPECT_NEAR(now.x + now.width / 2, jaws.x, 2.0f) << Show(now);
+        EXPECT_GT(now.y, jaws.y) << Show(now);
+        EXPECT_LT(now.y, jaws.y + 120) << Show(now);
+        Frames(35);
         EXPECT_FALSE(Active("killPopup")) << "the popup fades after its time";
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
