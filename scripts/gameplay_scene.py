@@ -95,6 +95,8 @@ def write_json(path, doc):
 PANEL = [0.03, 0.09, 0.16, 0.88]
 BUTTON = [0.13, 0.5, 0.66, 1]
 ACCENT = [0.95, 0.55, 0.2, 1]
+POPUP_BACK = [0.02, 0.04, 0.08, 0.78]
+POPUP_TEXT = [1, 0.86, 0.42, 1]
 WHITE = [1, 1, 1, 1]
 
 
@@ -302,18 +304,30 @@ def fish_prefab(name, look, scale, speed, radius):
         {"type": "FishAI", "moveSpeed": speed, "rotSpeed": 4, "preWarm": True}])]})
 
 
+def kill_sound(id, parent, clip, volume, pitch=1, active=False):
+    """An answer to a kill: an inactive holder whose source plays when the creature sets it loose."""
+    return obj(id, "Kill sound", parent, active=active, comps=[
+        {"type": "AudioSource", "clip": "clip:" + clip, "playOnEnable": True, "volume": volume, "pitch": pitch,
+         "spatialBlend": 0.6, "maxDistance": 60},
+        {"type": "AddSourceInLibrary"}])
+
+
 def swimmer_prefab():
     write_json("prefabs/Swimmer.json", {"objects": [
         obj("swimmer", "Swimmer", comps=[
             mesh("Swimmer"),
             {"type": "Animator", "controller": "animator:Swimmer"},
             {"type": "SphereCollider", "isTrigger": True, "radius": 0.65, "center": [0, 0, 0.2]},
-            {"type": "HumanAI", "moveSpeed": 1.2, "fleeSpeed": 4.2, "rotSpeed": 3, "detectRadius": 14}]),
+            {"type": "HumanAI", "moveSpeed": 1.2, "fleeSpeed": 4.2, "rotSpeed": 3, "detectRadius": 14,
+             "killSound": "@killSound"}]),
         obj("splash", "Splash", "swimmer", pos=[0, 0.1, 0.3], rot=[-90, 0, 0], comps=[{
             "type": "ParticleSystem", "looping": True, "playOnEnable": True, "maxParticles": 40, "emissionRate": 14,
             "startLifetime": 0.6, "startSpeed": 1.6, "startSize": 0.12, "endSize": 0.04,
             "startColor": [0.95, 0.98, 1, 0.9], "endColor": [0.9, 0.95, 1, 0], "gravity": [0, -6, 0],
             "simulationSpace": "world", "shape": "cone", "radius": 0.3, "coneAngle": 35}]),
+        # A splash and a cry: the swimmer itself vanishes at once.
+        kill_sound("killSound", "swimmer", "SwimmerSplash", 0.9),
+        kill_sound("killCry", "killSound", "SwimmerCry", 0.75, active=True),
     ]})
 
 
@@ -323,7 +337,7 @@ def boat_prefab():
             mesh("Boat"),
             {"type": "BoxCollider", "isTrigger": True, "size": [2.6, 1.8, 6.8], "center": [0, -0.3, 0]},
             {"type": "BoatAI", "moveSpeed": 3, "fleeSpeed": 7.5, "rotSpeed": 1.0, "detectRadius": 18,
-             "brokenPieces": "@wreck"},
+             "brokenPieces": "@wreck", "killSound": "@killSound"},
             {"type": "AudioSource", "clip": "clip:RadioWorking", "loop": True, "playOnEnable": True, "volume": 0.5,
              "spatialBlend": 1, "maxDistance": 40},
             {"type": "AddSourceInLibrary"}]),
@@ -351,6 +365,7 @@ def boat_prefab():
             "emissionRate": 0, "bursts": [{"time": 0, "count": 50}], "startLifetime": 1.4, "startSpeed": 7,
             "startSize": 0.3, "endSize": 0.1, "startColor": [1, 0.75, 0.3, 1], "endColor": [0.5, 0.3, 0.2, 0],
             "gravity": [0, -9, 0], "simulationSpace": "world", "shape": "cone", "radius": 0.5, "coneAngle": 50}]),
+        kill_sound("killSound", "boat", "BoatCrunch", 1),
     ]})
 
 
@@ -359,7 +374,7 @@ def boss_prefab():
         obj("boss", "Boss", comps=[
             mesh("Boss", sway=(0.6, 0.3)),
             {"type": "CapsuleCollider", "isTrigger": True, "radius": 2.2, "height": 9, "center": [0, 0, -1.5]},
-            {"type": "BigBossAI", "moveSpeed": 5.5, "rotSpeed": 0.9, "detectRadius": 22},
+            {"type": "BigBossAI", "moveSpeed": 5.5, "rotSpeed": 0.9, "detectRadius": 22, "killSound": "@killSound"},
             {"type": "AudioSource", "clip": "clip:LampHeadAwake", "loop": True, "playOnEnable": True, "volume": 0.6,
              "pitch": 0.45, "spatialBlend": 1, "maxDistance": 45},
             {"type": "AddSourceInLibrary"}]),
@@ -368,6 +383,7 @@ def boss_prefab():
             "startLifetime": 3, "startSpeed": 0.6, "startSize": 0.6, "endSize": 2.2,
             "startColor": [0.08, 0.02, 0.08, 0.5], "endColor": [0.1, 0.05, 0.12, 0], "simulationSpace": "world",
             "shape": "sphere", "radius": 0.8}]),
+        kill_sound("killSound", "boss", "BossHit", 1),
     ]})
 
 
@@ -536,13 +552,16 @@ def effects():
              "maxDistance": 60},
             {"type": "ParticleSystem", "looping": False, "playOnEnable": False, "duration": 0.8, "maxParticles": 60,
              "emissionRate": 0, "bursts": [{"time": 0, "count": 36}], "startLifetime": 2.6, "startSpeed": 1.1,
-             "startSize": 0.5, "endSize": 2.4, "startColor": [0.62, 0.04, 0.05, 0.85], "endColor": [0.4, 0.05, 0.08, 0],
-             "simulationSpace": "world", "shape": "sphere", "radius": 0.4}]),
+             # Capped on screen: a kill right at the camera (every bite is) clouds a patch of the
+             # view, never the whole of it.
+             "startSize": 0.45, "endSize": 1.8, "startColor": [0.62, 0.04, 0.05, 0.8], "endColor": [0.4, 0.05, 0.08, 0],
+             "simulationSpace": "world", "shape": "sphere", "radius": 0.4, "maxScreenSize": 0.1}]),
         obj("bloodBits", "Blood bits", "bloodFx", comps=[
             {"type": "ParticleSystem", "looping": False, "playOnEnable": False, "duration": 0.5, "maxParticles": 30,
              "emissionRate": 0, "bursts": [{"time": 0, "count": 20}], "startLifetime": 1.2, "startSpeed": 3.5,
              "startSize": 0.12, "endSize": 0.05, "startColor": [0.8, 0.1, 0.08, 1], "endColor": [0.5, 0.05, 0.05, 0],
-             "gravity": [0, -2, 0], "simulationSpace": "world", "shape": "sphere", "radius": 0.2}]),
+             "gravity": [0, -2, 0], "simulationSpace": "world", "shape": "sphere", "radius": 0.2,
+             "maxScreenSize": 0.04}]),
     ]
 
 
@@ -590,9 +609,16 @@ def hud():
                   [call(UI, "PauseBtn")], PANEL, 30, keys=PAUSE_KEYS)
     # The kill popup: placed over the kill by KillFeedback (on the gameplay object), so it is
     # anchored at the canvas's bottom left and its offset is its screen place.
+    # A dark rounded backing under bright text reads over fire, blood, sky and the squid alike;
+    # KillFeedback sizes it to the words. The combo line sits on top of it, backed the same way.
     out.append(obj("killPopup", "Kill popup", "hud", active=False, comps=[
-        at((0, 0), (0, 0), (420, 48), (0.5, 0.5)),
-        {"type": "Text", "text": "+1", "fontSize": 34, "color": ACCENT, "alignment": "middleCenter"}]))
+        at((0, 0), (0, 0), (200, 52), (0.5, 0.5)), {"type": "Image", "sprite": "rounded", "color": POPUP_BACK,
+                                                   "raycastTarget": False},
+        {"type": "Text", "text": "+1", "fontSize": 34, "color": POPUP_TEXT, "alignment": "middleCenter", "wrap": False}]))
+    out.append(obj("killCombo", "Kill combo", "killPopup", active=False, comps=[
+        rect((0.5, 1), (0.5, 1), (0.5, 0), (0, 6), (160, 40)),
+        {"type": "Image", "sprite": "rounded", "color": POPUP_BACK, "raycastTarget": False},
+        {"type": "Text", "text": "Double!", "fontSize": 26, "color": ACCENT, "alignment": "middleCenter", "wrap": False}]))
     # The cut-scene's skip button.
     out += button("skipButton", "hud", "Skip  >>", at((1, 0), (-32, 32), (220, 88)),
                   [call("@gameplay.GamePlayHandler", "SkipTimeLine")], PANEL, 24, keys=CONFIRM_KEYS + PAUSE_KEYS)
@@ -627,6 +653,11 @@ def hud():
             rect((0.5, 1), (0.5, 1), (0.5, 1), (-44 + 44 * i, y - 4), (32, 32)),
             {"type": "Image", "sprite": "circle", "color": [1, 1, 1, 0.18], "raycastTarget": False}]) for i in range(3)]
 
+    def next_star(box, y):
+        # What the next star asks for ("3 stars under 0:15"); LevelResults fills it in.
+        return [text("completeNextStar", box, "", 20, layout=rect((0.5, 1), (0.5, 1), (0.5, 1), (0, y), (480, 30)),
+                     color=ACCENT)]
+
     out += panel("pausePanel", "PausePanel", "Paused",
                  [("resumeButton", "Resume", "ResumeBtn", PAUSE_KEYS + CONFIRM_KEYS),
                   ("pauseRestartButton", "Restart", "RestartBtn", ["R"]),
@@ -636,7 +667,7 @@ def hud():
     out += panel("levelCompletePanel", "LevelCompletePanel", "Level complete!",
                  [("nextButton", "Next", "NextBtn", CONFIRM_KEYS), ("completeRestartButton", "Restart", "RestartBtn", ["R"]),
                   ("completeMenuButton", "Main menu", "MainMenuBtn", ["M", "Escape"])],
-                 rows=[(40, results), (44, stars)])
+                 rows=[(40, results), (44, stars), (34, next_star)])
     out += panel("levelFailPanel", "LevelFailPanel", "Level failed",
                  [("failRestartButton", "Restart", "RestartBtn", ["R"] + CONFIRM_KEYS),
                   ("failMenuButton", "Main menu", "MainMenuBtn", ["M", "Escape"])])
@@ -768,8 +799,8 @@ def gameplay():
          "PausePanel": "@pausePanel", "LevelCompletePanel": "@levelCompletePanel", "LevelFailPanel": "@levelFailPanel",
          "ObjectivePanel": "@objectivePanel", "SkipBtn": "@skipButton.Button", "NextLevelBtn": "@nextButton.Button"},
         {"type": "KillFeedback", "camera": "@playerCam.Transform", "anchor": "@shark.Transform", "anchorOffset": [0, 0.3, 1.7],
-         "popup": "@killPopup.Text"},
-        {"type": "LevelResults", "label": "@completeResults.Text",
+         "popup": "@killPopup.Text", "combo": "@killCombo.Text"},
+        {"type": "LevelResults", "label": "@completeResults.Text", "nextStar": "@completeNextStar.Text",
          "stars": ["@completeStar%d.Image" % i for i in range(3)]}]),
     ] + modes + [obj("mode0Levels", "Levels", "mode0")]
 

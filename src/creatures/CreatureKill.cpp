@@ -32,6 +32,12 @@ void Report(const tf::Component& creature, Species kind) {
                        &creature.GetSceneObject());
 }
 
+void Sound(tf::SceneObject* holder) {
+    if (!holder) return;
+    holder->GetTransform().SetParent(nullptr, true);
+    holder->SetActive(true);
+}
+
 void Bleed(tf::Component& creature) {
     if (IKillReport* report = tf::FindFirst<IKillReport>()) report->PlayBlood(creature.GetTransform());
 }

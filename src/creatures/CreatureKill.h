@@ -20,6 +20,10 @@ bool Check(const tf::Component& creature, const std::string& missing);
 /// tally meanwhile gets an error, not a crash.
 void Report(const tf::Component& creature, Species kind);
 
+/// Sets `holder` loose where it is (it keeps its place in the world) and switches it on, so its
+/// audio sources play the kill's answer even when the creature vanishes; nothing when null.
+void Sound(tf::SceneObject* holder);
+
 /// Plays the scene's blood effect at the creature, when there is one.
 void Bleed(tf::Component& creature);
 

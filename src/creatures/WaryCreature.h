@@ -16,6 +16,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/scene/Registry.h"
 
@@ -26,6 +27,9 @@ public:
     WaypointRoute::Route waypoints;
     float detectRadius = 15;  ///< scene units
     bool PlayerIsNear = false;
+    /// Optional: an inactive child whose audio sources answer the kill (set loose and switched on
+    /// at the death, so the sound outlives a creature that vanishes).
+    tf::Ref<tf::SceneObject> killSound;
     /// The shark, taken from the gameplay driver before the first frame.
     tf::Ref<tf::Transform> player;
     /// This frame's displacement toward the current waypoint.
@@ -68,6 +72,7 @@ protected:
         t.Field("waypoints", &WaryCreature::waypoints);
         t.Field("detectRadius", &WaryCreature::detectRadius).Range(0, 50);
         t.Field("PlayerIsNear", &WaryCreature::PlayerIsNear);
+        t.Field("killSound", &WaryCreature::killSound);
         t.Property("isDamaged", &WaryCreature::isDamaged, &WaryCreature::SetisDamaged);
     }
 

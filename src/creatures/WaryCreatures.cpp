@@ -70,6 +70,7 @@ void WaryCreature::Process() {
 void WaryCreature::DealDamage() {
     if (m_IsDamaged) return;
     CreatureKill::Report(*this, Kind());
+    CreatureKill::Sound(killSound.Get());
     OnKilled();
     m_IsDamaged = true;
 }

@@ -305,4 +305,17 @@ std::string Format(float seconds) {
     return out;
 }
 
+std::string NextStar(int mode, int level, const std::optional<float>& best) {
+    const auto t = Thresholds(mode, level);
+    if (!t) return "";
+    if (!best) return "1 star for a clear";
+    const int earned = Stars(mode, level, *best);
+    if (earned >= 3) return "";
+    const float limit = earned == 2 ? t->threeStars : t->twoStars;
+    // A limit of whole seconds reads as one ("0:25"); only an odd one keeps its tenths.
+    std::string text = Format(limit);
+    if (std::lround(limit * 10.0f) % 10 == 0) text.resize(text.size() - 2);
+    return std::to_string(earned + 1) + " stars under " + text;
+}
+
 }  // namespace BestTimes

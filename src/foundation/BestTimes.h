@@ -45,4 +45,9 @@ int Stars(int mode, int level, float seconds);
 /// "1:05.3": minutes, seconds and tenths.
 std::string Format(float seconds);
 
+/// What the next star of `level` in `mode` needs after a best of `best`: "1 star for a clear"
+/// before any, "2 stars under 0:50", "3 stars under 0:25" (a whole-second limit without its
+/// tenths); "" with all three or without thresholds.
+std::string NextStar(int mode, int level, const std::optional<float>& best);
+
 }  // namespace BestTimes

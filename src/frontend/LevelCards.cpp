@@ -18,7 +18,13 @@ void LevelCards::Refresh() {
     for (int level = 0; level < GameData::LevelCount; ++level) {
         const std::optional<float> best = BestTimes::Best(mode, level);
         const auto k = static_cast<std::size_t>(level);
-        if (k < bestLabels.size() && bestLabels[k]) bestLabels[k]->SetText(best ? "Best " + BestTimes::Format(*best) : "");
+        if (k < bestLabels.size() && bestLabels[k]) {
+            // The best, then what the next star needs on a line of its own.
+            const std::string next = BestTimes::NextStar(mode, level, best);
+            std::string text = best ? "Best " + BestTimes::Format(*best) : "";
+            if (!next.empty()) text += (text.empty() ? "" : "\n") + next;
+            bestLabels[k]->SetText(std::move(text));
+        }
         const bool rated = BestTimes::Thresholds(mode, level).has_value();
         const int earned = best ? BestTimes::Stars(mode, level, *best) : 0;
         for (int s = 0; s < StarsPerLevel; ++s) {

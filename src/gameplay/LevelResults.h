@@ -5,9 +5,12 @@
 // and the level-complete jingle, played as a UI sound (on the audio manager's effects source,
 // under the effects switch) because opening the panel has paused every game sound.
 //
+// The panel also says what the next star needs against the best time ("3 stars under 0:25"), and
+// the completion is felt as a long vibration (Haptics).
+//
 // Scene settings: "ui" (the screens; the scene's UIManager when unset), "label" (the results
-// Text on the panel), "stars" (the panel's star images, first to last), "starOn", "starOff",
-// "jingleVolume".
+// Text on the panel), "nextStar" (a Text for the next star's need), "stars" (the panel's star
+// images, first to last), "starOn", "starOff", "jingleVolume", "vibrateMilliseconds".
 
 #include <optional>
 #include <string>
@@ -25,10 +28,12 @@ class LevelResults : public tf::Component {
 public:
     tf::Ref<UIManager> ui;
     tf::Ref<tf::Text> label;
+    tf::Ref<tf::Text> nextStar;
     std::vector<tf::Ref<tf::Image>> stars;
     tf::Color starOn{1, 0.78f, 0.2f, 1};
     tf::Color starOff{1, 1, 1, 0.18f};
     float jingleVolume = 0.8f;
+    int vibrateMilliseconds = 220;
 
     /// Game seconds of play so far (frozen at the first completion report).
     float Seconds() const { return m_Seconds; }

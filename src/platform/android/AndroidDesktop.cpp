@@ -63,7 +63,7 @@ std::string Scalar(const AndroidArg& arg) {
 }  // namespace
 
 struct AndroidDesktop::Emulated {
-    enum class Kind { Class, Activity, Toast, Intent };
+    enum class Kind { Class, Activity, Toast, Intent, Vibrator };
     Kind kind = Kind::Class;
     std::string className;
 
@@ -228,6 +228,20 @@ AndroidDesktop::ObjectPtr AndroidDesktop::Invoke(const ObjectPtr& target, bool i
         target->extras[std::get<std::string>(args[0])] = Scalar(args[1]);
         return target;
     }
+    if (target->kind == Kind::Activity && method == "getSystemService") {
+        if (!Fits(args, "s")) return noMatch();
+        if (std::get<std::string>(args[0]) != "vibrator") return nullptr;  // the other services are not emulated
+        auto vibrator = std::make_shared<Emulated>();
+        vibrator->kind = Kind::Vibrator;
+        vibrator->className = "android.os.Vibrator";
+        return vibrator;
+    }
+    if (target->kind == Kind::Vibrator && method == "vibrate") {
+        if (!Fits(args, "i") || std::get<int>(args[0]) <= 0) return noMatch();
+        Log::Info("android: vibrate " + std::to_string(std::get<int>(args[0])) + " ms");
+        m_Vibrations.push_back(std::get<int>(args[0]));
+        return nullptr;
+    }
     if (target->kind == Kind::Activity && method == "startActivity") {
         if (!Fits(args, "o")) return noMatch();
         const ObjectPtr intent = Resolve(std::get<AndroidHandle>(args[0]), "android.app.Activity.startActivity");
@@ -272,7 +286,8 @@ AndroidHandle AndroidDesktop::CallObject(AndroidHandle object, std::string_view 
         std::lock_guard lock(m_Mutex);
         const ObjectPtr target = Resolve(object, method);
         // Methods without an object result are refused before they run, as a typed call would be.
-        if (target->kind == Emulated::Kind::Toast || target->kind == Emulated::Kind::Activity)
+        if (target->kind == Emulated::Kind::Toast || target->kind == Emulated::Kind::Vibrator ||
+            (target->kind == Emulated::Kind::Activity && method != "getSystemService"))
             Fail(target->className, method, "returns no object");
         result = Issue(Invoke(target, false, method, args, &clipboard));
     }
@@ -304,6 +319,11 @@ std::vector<AndroidDesktop::Toast> AndroidDesktop::ActiveToasts() const {
     for (const Toast& t : m_Toasts)
         if (t.expiresAt > now) active.push_back(t);
     return active;
+}
+
+std::vector<int> AndroidDesktop::Vibrations() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Vibrations;
 }
 
 std::vector<AndroidDesktop::Share> AndroidDesktop::Shares() const {

@@ -6,9 +6,12 @@
 //   android.os.Build         MODEL                  ("device.model" setting)
 //   android.os.Build$VERSION SDK_INT                ("device.sdk" setting)
 //   AndroidBridge::PlayerClass  currentActivity, whose startActivity(Intent) takes a plain-text
-//                            share (directly or through a chooser)
+//                            share (directly or through a chooser) and whose
+//                            getSystemService("vibrator") gives an android.os.Vibrator
+//   android.os.Vibrator      vibrate(int milliseconds)
 // A shown toast goes to the log and to the list of active toasts until it expires; a share goes
-// to the log, to the list of shares and to the clipboard hook. Anything else fails as it would on
+// to the log, to the list of shares and to the clipboard hook; a vibration to the log and to the
+// list of vibrations. Anything else fails as it would on
 // a device (unknown class, no such field or method, no activity for an intent).
 
 #include <cstddef>
@@ -62,6 +65,8 @@ public:
     std::vector<Toast> ActiveToasts() const;
     /// Every share started since this bridge was made, oldest first.
     std::vector<Share> Shares() const;
+    /// The length of every vibration asked for since this bridge was made, oldest first.
+    std::vector<int> Vibrations() const;
     /// Handles issued and not yet released (leak checks).
     std::size_t LiveHandles() const;
 
@@ -94,6 +99,7 @@ private:
     ObjectPtr m_Activity;
     std::vector<Toast> m_Toasts;
     std::vector<Share> m_Shares;
+    std::vector<int> m_Vibrations;
 };
 
 }  // namespace tf

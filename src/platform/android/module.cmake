@@ -1,6 +1,6 @@
 # The Android bridge: interface, none, desktop emulation and test recorder, device facts.
 tidefang_module(NAME android
-  SOURCES AndroidBridge.cpp AndroidDesktop.cpp AndroidRecorder.cpp Device.cpp
+  SOURCES AndroidBridge.cpp AndroidDesktop.cpp AndroidRecorder.cpp Device.cpp Haptics.cpp
   DEPENDS base core)
 
 # The desktop emulation's toasts, drawn over the UI (a window's game and its captures).

@@ -1079,13 +1079,137 @@ AudioClipPtr LampHeadShot(std::string_view name) {
     return Finish(name, b, 1, 0.9f);
 }
 
+// Kill answers: each kind of prey heard at its death, short and dry so that they sit under the
+// limiter over the level's ambience.
+
+AudioClipPtr SwimmerSplash(std::string_view name) {
+    Buf b(Frames(0.75), false);
+    Sweep burst;  // the water thrown up: bright noise that darkens as it falls back
+    burst.dur = 0.55;
+    burst.f0 = 3200;
+    burst.f1 = 500;
+    burst.q = 0.9;
+    burst.env = {0.004, 0, 0, 0.12};
+    burst.seed = 211;
+    Render(b, burst);
+    Tone plop;  // the body going under
+    plop.f0 = 210;
+    plop.f1 = 70;
+    plop.glide = 0.12;
+    plop.dur = 0.3;
+    plop.env = {0.003, 0, 0, 0.08};
+    plop.amp = 0.8f;
+    Render(b, plop);
+    Rng rng(212);
+    for (int d = 0; d < 7; ++d) {  // droplets landing after it
+        Tone drop;
+        drop.start = 0.12 + 0.06 * d + rng.Range(0, 0.04);
+        drop.f0 = rng.Range(900, 1700);
+        drop.f1 = drop.f0 * 1.6;
+        drop.glide = 0.03;
+        drop.dur = 0.06;
+        drop.env = {0.001, 0, 0, 0.015};
+        drop.amp = 0.22f;
+        drop.pan = static_cast<float>(rng.Bi() * 0.5);
+        Render(b, drop);
+    }
+    return Finish(name, b, 1, 0.85f);
+}
+
+AudioClipPtr SwimmerCry(std::string_view name) {
+    Buf b(Frames(0.8), false);
+    // A short yelp: up, then breaking downward, with a voice's shake; two layers an octave apart
+    // give it a throat rather than a whistle.
+    for (int layer = 0; layer < 2; ++layer) {
+        Tone cry;
+        cry.start = 0.03;
+        cry.f0 = layer ? 980 : 490;
+        cry.f1 = layer ? 620 : 310;
+        cry.glide = 0.6;
+        cry.dur = 0.7;
+        cry.vibHz = 7.5;
+        cry.vibDepth = 0.035;
+        cry.env = {0.04, 0.25, 0.35, 0};
+        cry.wave = layer ? &Soft() : &Reed();
+        cry.amp = layer ? 0.35f : 0.7f;
+        Render(b, cry);
+    }
+    Sweep breath;
+    breath.start = 0.03;
+    breath.dur = 0.5;
+    breath.f0 = 1800;
+    breath.f1 = 1100;
+    breath.q = 2.5;
+    breath.env = {0.03, 0.1, 0.3, 0};
+    breath.amp = 0.3f;
+    breath.seed = 221;
+    Render(b, breath);
+    return Finish(name, b, 1, 0.8f);
+}
+
+AudioClipPtr BoatCrunch(std::string_view name) {
+    Buf b(Frames(1.0), false);
+    Tone thump;  // the hull stove in
+    thump.f0 = 110;
+    thump.f1 = 38;
+    thump.glide = 0.25;
+    thump.dur = 0.6;
+    thump.env = {0.002, 0, 0, 0.14};
+    Render(b, thump);
+    Rng rng(231);
+    for (int k = 0; k < 18; ++k) {  // planks and fittings splintering, densest at the start
+        Sweep crack;
+        crack.start = 0.01 + 0.5 * std::pow(k / 18.0, 1.6) + rng.Range(0, 0.02);
+        crack.dur = rng.Range(0.03, 0.09);
+        crack.f0 = rng.Range(700, 3500);
+        crack.f1 = crack.f0 * 0.6;
+        crack.q = 3;
+        crack.env = {0.001, 0, 0, 0.02};
+        crack.amp = static_cast<float>(rng.Range(0.5, 1.0) * (1 - k / 24.0));
+        crack.pan = static_cast<float>(rng.Bi() * 0.4);
+        crack.seed = 232u + static_cast<std::uint32_t>(k);
+        Render(b, crack);
+    }
+    RenderBell(b, 0.02, 410, 0.25f, 0.1f, 0.35);  // a fitting rung by the blow
+    return Finish(name, b, 1, 0.85f);
+}
+
+AudioClipPtr BossHit(std::string_view name) {
+    Buf b(Frames(1.2), false);
+    Tone body;  // a heavy body struck: deep, falling and slow to die
+    body.f0 = 72;
+    body.f1 = 34;
+    body.glide = 0.5;
+    body.dur = 1.15;
+    body.env = {0.003, 0, 0, 0.3};
+    Render(b, body);
+    Tone knock;
+    knock.f0 = 180;
+    knock.f1 = 90;
+    knock.glide = 0.08;
+    knock.dur = 0.25;
+    knock.env = {0.001, 0, 0, 0.05};
+    knock.amp = 0.6f;
+    Render(b, knock);
+    Sweep impact;
+    impact.dur = 0.4;
+    impact.f0 = 1400;
+    impact.f1 = 200;
+    impact.mode = Svf::Low;
+    impact.env = {0.001, 0, 0, 0.07};
+    impact.amp = 0.8f;
+    impact.seed = 241;
+    Render(b, impact);
+    return Finish(name, b, 1, 0.9f);
+}
+
 struct Recipe {
     std::string_view name;
     AudioClipPtr (*make)(std::string_view);
     bool loop;
 };
 
-constexpr std::array<Recipe, 20> kRecipes{{
+constexpr std::array<Recipe, 24> kRecipes{{
     {"MainMenu", MainMenu, true},
     {"UnderWaterLoop", UnderWater, true},
     {"AboveWaterLoop", AboveWater, true},
@@ -1106,6 +1230,10 @@ constexpr std::array<Recipe, 20> kRecipes{{
     {"DecorSwing", DecorSwing, false},
     {"LampHeadAwake", LampHeadAwake, false},
     {"LampHeadShot", LampHeadShot, false},
+    {"SwimmerSplash", SwimmerSplash, false},
+    {"SwimmerCry", SwimmerCry, false},
+    {"BoatCrunch", BoatCrunch, false},
+    {"BossHit", BossHit, false},
 }};
 
 constexpr std::array<std::string_view, kRecipes.size()> kNames = [] {

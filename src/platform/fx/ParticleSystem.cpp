@@ -198,6 +198,7 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
     t.Field("radius", &ParticleSystem::radius).Range(0, 1000);
     t.Field("coneAngle", &ParticleSystem::coneAngle).Range(0, 180);
     t.Field("randomSeed", &ParticleSystem::randomSeed).Min(0);
+    t.Field("maxScreenSize", &ParticleSystem::maxScreenSize).Range(0, 10);
     t.Method("Play", &ParticleSystem::Play);
 }
 

@@ -69,6 +69,9 @@ public:
     float radius = 0;          ///< sphere radius, or the cone's base radius (metres)
     float coneAngle = 25;      ///< degrees from the object's forward
     int randomSeed = 0;        ///< 0: seeded from tf::Random when created
+    /// Largest a particle may show, as a share of the view's height (0: no cap). A particle the
+    /// camera swims into stays this size instead of filling the view.
+    float maxScreenSize = 0;
 
     // Control ---------------------------------------------------------------------------------
     /// Starts emitting from the start of the cycle; particles already alive carry on.

@@ -258,7 +258,7 @@ Mesh Shark() {
         }
     }
     Mesh mesh = b.Take();
-    mesh.rim = 0.4f;
+    mesh.rim = 0.55f;
     return mesh;
 }
 

@@ -146,9 +146,10 @@ void main() {
     alpha = mix(alpha, 1.0, fresnel);
 #endif
 #if RIM
-    // A rim of sky and sun light where the surface turns away from the eye outlines the mesh.
+    // A rim of sky and sun light where the surface turns away from the eye outlines the mesh. Its
+    // light never drops below a floor, so a dark night (a dim sky, a pale moon) still outlines it.
     float edge = 1.0 - abs(dot(n, normalize(toEye)));
-    color += u_rim * edge * edge * edge * (u_ambSky + 0.5 * u_lightColor);
+    color += u_rim * edge * edge * edge * max(u_ambSky + 0.5 * u_lightColor, vec3(0.4));
 #endif
 #endif
 #if FOG
@@ -290,7 +291,7 @@ constexpr const char* kUniformNames[U_Count] = {
 constexpr unsigned kMeshWater = 1, kMeshLit = 2, kMeshTextured = 4, kMeshFog = 8, kMeshRim = 16;
 constexpr unsigned kMeshAll = 31;
 // How much of an outlined mesh's own colour returns over the surfaces in front of it.
-constexpr float kOutlinedShowThrough = 0.45f;
+constexpr float kOutlinedShowThrough = 0.6f;
 
 constexpr int kInstanceFloats = 20;  // model matrix, pose
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);

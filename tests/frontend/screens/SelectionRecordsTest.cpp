@@ -91,7 +91,11 @@ TEST_F(SelectionRecords, TheCardsShowTheChosenModesBestTimesAndStars) {
     EXPECT_EQ(TextOf(*this, "level1Best"), "Best " + BestTimes::Format(thresholds.threeStars - 1));
     EXPECT_EQ(stars(1), "***");
     EXPECT_EQ(stars(2), "*..");
-    EXPECT_EQ(TextOf(*this, "level3Best"), "");
+    // Each card says what its next star needs: none past three, the two-star limit after one.
+    const std::string twoStarLimit = BestTimes::Format(BestTimes::Thresholds(1, 2)->twoStars);
+    EXPECT_EQ(TextOf(*this, "level2Best"), "Best " + BestTimes::Format(BestTimes::Thresholds(1, 2)->twoStars + 5) +
+                                               "\n2 stars under " + twoStarLimit.substr(0, twoStarLimit.size() - 2));
+    EXPECT_EQ(TextOf(*this, "level3Best"), "1 star for a clear");
     EXPECT_EQ(stars(3), "...");
     EXPECT_EQ(stars(0), "none") << "the tutorial has no stars";
     EXPECT_EQ(TextOf(*this, "level0Best"), "");

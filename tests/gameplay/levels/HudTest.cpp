@@ -21,7 +21,11 @@
 #include "gameplay/Level4Handler.h"
 #include "gameplay/Level5Handler.h"
 #include "gameplay/LevelResults.h"
+#include "gameplay/ObjectiveCount.h"
+#include "gameplay/SharkStats.h"
+#include "platform/android/AndroidDesktop.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Screen.h"
@@ -35,6 +39,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTransform.h"
+#include "player/ThirdPersonOrbitCamBasic.h"
 
 namespace tftest {
 namespace {
@@ -229,7 +234,22 @@ TEST_F(GameplayHud, KillsAreCountedAndOnlyKillsStopTheClock) {
             if (tf::Time::TimeScale() < 1.0f) ++slowed;
         }
         EXPECT_EQ(slowed, feedback.hitStopFrames);
-        Frames(60);
+        // Half a second on, with the player steering away, the popup still stands over the jaws
+        // where they are now, not where the kill happened.
+        for (int f = 0; f < 25; ++f) {
+            Find("playerCam")->GetComponent<ThirdPersonOrbitCamBasic>()->angleH += 2;
+            runtime->Frame();
+        }
+        ASSERT_TRUE(Active("killPopup"));
+        const tf::Camera* cam = tf::Camera::Main();
+        const tf::Vec4 clip = cam->ProjectionMatrix(1280.0f / 720.0f) * cam->ViewMatrix() *
+                              tf::Vec4(Find("shark")->GetTransform().TransformPoint(feedback.anchorOffset), 1);
+        const tf::Vec2 jaws = (tf::Vec2(clip) / clip.w * 0.5f + 0.5f) * tf::Vec2(1280, 720);
+        const tf::Rect now = *tf::ScreenRectOf(*Find("killPopup"), 1280, 720);
+        EXPECT_NEAR(now.x + now.width / 2, jaws.x, 2.0f) << Show(now);
+        EXPECT_GT(now.y, jaws.y) << Show(now);
+        EXPECT_LT(now.y, jaws.y + 120) << Show(now);
+        Frames(35);
         EXPECT_FALSE(Active("killPopup")) << "the popup fades after its time";
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -358,6 +378,168 @@ TEST_F(GameplayHud, TheLevelTimeLeavesOutPausesAndHitStopsAndANewBestNamesTheOne
     EXPECT_GT(firstSeconds - secondSeconds, 1.5f);
     EXPECT_EQ(second, "Time " + BestTimes::Format(secondSeconds) + "   New best! (was " + BestTimes::Format(firstSeconds) + ")");
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// What the HUD says for each kind under each objective: the count never runs past its objective,
+// a single target is named, and every kind has its own words.
+TEST(KillWords, CountsPopupsAndCombosSayWhatHappened) {
+    const struct {
+        Species objective;
+        int required, killed;
+        Species kind;
+        const char* count;
+        const char* popup;
+    } cases[] = {
+        {Species::Fish, 8, 3, Species::Fish, "3 / 8", "+1"},
+        {Species::Fish, 8, 10, Species::Fish, "8 / 8", "+1"},
+        {Species::Human, 3, 1, Species::Fish, "1 / 3", "+1 Fish"},
+        {Species::Human, 3, 2, Species::Human, "2 / 3", "+1"},
+        {Species::Fish, 8, 0, Species::Turtle, "0 / 8", "+1 Turtle"},
+        {Species::Fish, 8, 0, Species::Human, "0 / 8", "+1 Swimmer"},
+        {Species::BoatWithEnemy, 1, 1, Species::BoatWithEnemy, "1 / 1", "Boat wrecked!"},
+        {Species::MainBoss, 1, 0, Species::MainBoss, "Alive", "Boss hit!"},
+        {Species::MainBoss, 1, 1, Species::MainBoss, "Hit", "Boss hit!"},
+    };
+    for (const auto& c : cases) {
+        SharkStats stats;
+        stats.BuildTally();
+        stats.Initiate({c.objective, c.required});
+        for (int k = 0; k < c.killed; ++k) stats.KilledASpecie(c.objective);
+        SCOPED_TRACE(std::string(c.popup) + " / " + c.count);
+        EXPECT_EQ(ObjectiveCount::TextFor(stats), c.count);
+        EXPECT_EQ(KillFeedback::PopupText(stats, c.kind), c.popup);
+    }
+    const std::pair<int, const char*> combos[] = {{0, ""}, {1, ""}, {2, "Double!"}, {3, "Triple!"}, {5, "Combo x5"}};
+    for (const auto& [kills, words] : combos) EXPECT_EQ(KillFeedback::ComboText(kills), words) << kills;
+    // The pop swells past its size and settles back to it.
+    EXPECT_FLOAT_EQ(KillFeedback::PopAt(0, 0.16f, 1.35f), 1);
+    EXPECT_NEAR(KillFeedback::PopAt(0.16f / 3, 0.16f, 1.35f), 1.35f, 1e-4);
+    EXPECT_FLOAT_EQ(KillFeedback::PopAt(0.2f, 0.16f, 1.35f), 1);
+}
+
+// Wherever the jaws are on screen (or off it), the popup and its combo line stay whole inside the
+// markers' safe area, on a landscape and a portrait screen.
+TEST_F(GameplayHud, TheKillPopupStaysInsideTheMarkersArea) {
+    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1080, 2400}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Start(1, 0, w, h);
+        Frames(30);
+        auto& feedback = *Find("gameplay")->GetComponent<KillFeedback>();
+        feedback.comboSeconds = 100;  // every kill after the first shows the combo line too
+        auto fishes = Find("level1")->GetComponent<Level2Handler>()->allFishes;
+        ASSERT_GT(FeedUntilDead(*fishes.at(0), 80), 0);
+        ASSERT_GT(FeedUntilDead(*fishes.at(1), 80), 0);
+        ASSERT_TRUE(Active("killCombo"));
+        EXPECT_EQ(TextOf("killCombo"), "Double!");
+        // The jaws moved far left, right, up, down and behind the shark: each is clamped.
+        for (const tf::Vec3 offset : {tf::Vec3(-40, 0, 2), tf::Vec3(40, 0, 2), tf::Vec3(0, 40, 2), tf::Vec3(0, -40, 2),
+                                      tf::Vec3(0, 0, 1.7f)}) {
+            feedback.anchorOffset = offset;
+            runtime->Frame();
+            ASSERT_TRUE(Active("killPopup"));
+            const tf::Rect area = tf::HudMarkers::SafeArea();
+            for (const char* id : {"killPopup", "killCombo"}) {
+                const tf::Rect r = *tf::ScreenRectOf(*Find(id), static_cast<float>(w), static_cast<float>(h));
+                EXPECT_GE(r.x, area.x - 0.5f) << id << " " << Show(r) << " in " << Show(area);
+                EXPECT_GE(r.y, area.y - 0.5f) << id << " " << Show(r) << " in " << Show(area);
+                EXPECT_LE(r.x + r.width, area.x + area.width + 0.5f) << id << " " << Show(r) << " in " << Show(area);
+                EXPECT_LE(r.y + r.height, area.y + area.height + 0.5f) << id << " " << Show(r) << " in " << Show(area);
+            }
+        }
+        Stop();
+    }
+}
+
+// The shake is really added to the camera: two runs that differ only in its amplitude place the
+// camera apart on the kill's frame, by no more than the amplitude on each of its two axes, and
+// alike once it has faded.
+TEST_F(GameplayHud, AKillShakesTheCameraAndOnlyForItsTime) {
+    const auto run = [&](float amplitude) {
+        tidefang::PrepareHeadlessRun(11);
+        Start(1);
+        Frames(30);
+        auto& feedback = *Find("gameplay")->GetComponent<KillFeedback>();
+        feedback.shakeAmplitude = amplitude;
+        EXPECT_GT(FeedUntilDead(*Find("level1")->GetComponent<Level2Handler>()->allFishes.at(0), 80), 0);
+        std::vector<tf::Vec3> at;
+        for (int f = 0; f < 40; ++f) {
+            at.push_back(Find("playerCam")->GetTransform().Position());
+            runtime->Frame();
+        }
+        Stop();
+        return at;
+    };
+    const std::vector<tf::Vec3> still = run(0), shaken = run(0.12f);
+    ASSERT_EQ(still.size(), shaken.size());
+    EXPECT_GT(glm::distance(still[0], shaken[0]), 0.02f) << "the kill's frame";
+    for (std::size_t f = 0; f < still.size(); ++f) EXPECT_LE(glm::distance(still[f], shaken[f]), 0.12f * std::sqrt(2.0f) + 1e-4f) << f;
+    EXPECT_LT(glm::distance(still.back(), shaken.back()), 1e-4f) << "the shake is over";
+}
+
+// The panel lights as many stars as the time earns, no more, and a level without thresholds (the
+// tutorial) shows none; the line below says what the next star needs.
+TEST_F(GameplayHud, ThePanelLightsTheStarsTheTimeEarns) {
+    const auto thresholds = *BestTimes::Thresholds(0, 3);
+    const auto lit = [&] {
+        std::string out;
+        for (int s = 0; s < 3; ++s) {
+            const std::string id = "completeStar" + std::to_string(s);
+            if (!Active(id.c_str())) return std::string("none");
+            out += Find(id.c_str())->GetComponent<tf::Image>()->color.a > 0.9f ? '*' : '.';
+        }
+        return out;
+    };
+    const struct {
+        float seconds;  // the time to play for
+        const char* stars;
+    } cases[] = {{thresholds.threeStars - 2, "***"}, {thresholds.twoStars - 2, "**."}, {thresholds.twoStars + 2, "*.."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stars);
+        Start(3);
+        Frames(30);
+        const auto& results = *Find("gameplay")->GetComponent<LevelResults>();
+        // Play on until the time wanted, then wreck the boat (the 2 s delay does not count).
+        while (results.Seconds() < c.seconds - 0.3f) runtime->Frame();
+        EXPECT_GT(FeedUntilDead(*Find("level3")->GetComponent<Level4Handler>()->enemyBoat, 200), 0);
+        for (int f = 0; f < 400 && !Active("levelCompletePanel"); ++f) runtime->Frame();
+        Frames(1);
+        ASSERT_TRUE(results.Shown());
+        EXPECT_EQ(lit(), c.stars);
+        EXPECT_EQ(TextOf("completeNextStar"), BestTimes::NextStar(0, 3, BestTimes::Best(0, 3)));
+        Stop();
+    }
+    Start(0);
+    Frames(5);
+    Find("gameplay")->GetComponent<UIManager>()->OpenLevelComplete(0);
+    for (int f = 0; f < 30 && !Find("gameplay")->GetComponent<LevelResults>()->Shown(); ++f) runtime->Frame();
+    ASSERT_TRUE(Find("gameplay")->GetComponent<LevelResults>()->Shown());
+    EXPECT_EQ(lit(), "none") << "the tutorial has no thresholds";
+    EXPECT_EQ(TextOf("completeNextStar"), "");
+}
+
+// A kill is a short vibration and the level's completion a long one, through the Android bridge
+// (its desktop form records them); the haptics setting turns both off.
+TEST_F(GameplayHud, KillsAndTheCompletionAreFeltUnlessHapticsAreOff) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        tf::Settings::Override("haptics", "enabled", on ? "true" : "false");
+        ASSERT_TRUE(tf::AndroidBridge::Select("desktop"));
+        const auto bridge = tf::AndroidDesktop::FromCurrent();
+        Start(3);
+        Frames(30);
+        EXPECT_GT(FeedUntilDead(*Find("level3")->GetComponent<Level4Handler>()->enemyBoat, 200), 0);
+        const auto& feedback = *Find("gameplay")->GetComponent<KillFeedback>();
+        const auto& results = *Find("gameplay")->GetComponent<LevelResults>();
+        const std::vector<int> kill{feedback.vibrateMilliseconds};
+        EXPECT_EQ(bridge->Vibrations(), on ? kill : std::vector<int>{});
+        for (int f = 0; f < 400 && !results.Shown(); ++f) runtime->Frame();
+        ASSERT_TRUE(results.Shown());
+        const std::vector<int> both{feedback.vibrateMilliseconds, results.vibrateMilliseconds};
+        EXPECT_EQ(bridge->Vibrations(), on ? both : std::vector<int>{});
+        Stop();
+        tf::AndroidBridge::SetCurrent(nullptr);
+        tf::Settings::Reset();
+    }
 }
 
 }  // namespace

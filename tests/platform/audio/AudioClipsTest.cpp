@@ -26,10 +26,11 @@ double Rms(const std::vector<float>& s, size_t from, size_t to) {
 
 TEST(AudioClips, CatalogueNamesEveryClipOnceAndCachesIt) {
     const auto names = AudioClips::Names();
-    ASSERT_EQ(names.size(), 20u);
+    ASSERT_EQ(names.size(), 24u);
     EXPECT_EQ(names[0], "MainMenu");
     EXPECT_EQ(names[3], "UIClick");
     EXPECT_EQ(names[19], "LampHeadShot");
+    EXPECT_EQ(names[23], "BossHit");
     for (size_t i = 0; i < names.size(); ++i)
         for (size_t j = i + 1; j < names.size(); ++j) EXPECT_NE(names[i], names[j]);
 
