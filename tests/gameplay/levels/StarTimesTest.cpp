@@ -26,7 +26,7 @@
 #include "creatures/FishAI.h"
 #include "creatures/HumanAI.h"
 #include "foundation/GameData.h"
-#include "gameplay/BestTimes.h"
+#include "foundation/BestTimes.h"
 #include "gameplay/LevelResults.h"
 #include "gameplay/SharkStats.h"
 #include "hunt/IDamageable.h"
