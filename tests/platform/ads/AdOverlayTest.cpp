@@ -8,6 +8,7 @@
 #include "platform/ads/SecondaryAdSimulator.h"
 #include "platform/input/Input.h"
 #include "platform/core/Screen.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -177,6 +178,37 @@ TEST_F(Overlay, TheGameUnderAFullScreenAdGetsNoKeysAndTheAdsCloseButtonTakesThem
     EXPECT_EQ(skips, 0);
     press(tf::Key::Enter);
     EXPECT_EQ(skips, 1) << "with the ad gone the key reaches the game again";
+}
+
+// Shows its ad in the update when Enter goes down: the ad's capture begins after the frame's
+// pointer events, before the buttons behind read their keys.
+class ShowsAdOnEnter : public tf::Component {
+    TF_COMPONENT(ShowsAdOnEnter)
+public:
+    static inline std::shared_ptr<tf::InterstitialAd> ad;
+
+protected:
+    void OnUpdate() override {
+        if (ad && tf::Input::GetKeyDown(tf::Key::Enter)) ad->Show();
+    }
+};
+
+TEST_F(Overlay, AnAdShownLaterInTheFrameKeepsThatFramesKeysFromTheButtonsBehind) {
+    tf::ComponentRegistry::Instance().Register<ShowsAdOnEnter>();
+    ShowsAdOnEnter::ad = sim->CreateInterstitial("i");
+    ShowsAdOnEnter::ad->Load(tf::AdRequest::Builder().Build());
+    Run(0.2f);
+    LoadScene(CanvasScene(R"({"id": "pauseKey", "components": [{"type": "ShowsAdOnEnter"}]}, )" +
+                          Box("play", "canvas", 0, 0, 800, 600, R"(, {"type": "Button", "keys": ["Enter"]})")));
+    tf::UiSystem::Ensure();
+    int plays = 0;
+    Get<tf::Button>("play").AddListener(Get<tf::Button>("play"), [&] { ++plays; });
+    tf::Input::QueueKey(tf::Key::Enter, true);
+    Frames(1);
+    EXPECT_TRUE(sim->Shown());
+    EXPECT_EQ(plays, 0) << "the key that opened the ad reached the button behind it";
+    tf::Input::QueueKey(tf::Key::Enter, false);
+    ShowsAdOnEnter::ad.reset();
 }
 
 TEST_F(Overlay, EachSecondaryFormatIsDrawnAsItself) {
