@@ -116,7 +116,8 @@ private:
 TEST_F(GameplayHud, NothingOfTheHudCoversAnotherPieceOrTheBannerAtEverySize) {
     const struct {
         int width, height;
-    } sizes[] = {{800, 600}, {1280, 720}, {2400, 1080}, {1080, 2400}};
+    } sizes[] = {{800, 600}, {1280, 720}, {1366, 720} /* the width only */, {1366, 768} /* the height only */,
+                 {2400, 1080}, {1080, 2400}};
     Start(1);
     Frames(30);  // past the skip: play has begun, the controls are shown
     ASSERT_TRUE(Active("controls"));
