@@ -111,6 +111,11 @@ def fill():
     return rect((0, 0), (1, 1))
 
 
+def clear_of_ads(layout):
+    """`layout` laid out above the screen's reserved area (the banner's), as every control is."""
+    return dict(layout, avoidReserved=True)
+
+
 def text(id, parent, label, size=24, align="middleCenter", color=WHITE, layout=None):
     return obj(id, parent=parent, comps=[layout or fill(),
                                           {"type": "Text", "text": label, "fontSize": size, "color": color,
@@ -548,8 +553,8 @@ def effects():
 
 def hud():
     # HudLayout keeps the bottom group above the banner's area on every screen and hands the HUD
-    # markers the safe area between the bottom group and the top row; the bottom elements' y
-    # offsets below are measured from the banner's top edge.
+    # markers the pieces to keep off; the bottom elements' y offsets below are measured from the
+    # banner's top edge.
     out = [obj("hud", "HUD", comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
                                     {"type": "HudLayout", "objective": "@objectivePanel.UiTransform",
                                      "pause": "@pauseButton.UiTransform", "hint": "@padHint.UiTransform",
@@ -560,9 +565,13 @@ def hud():
     out.append(obj("touchPad", "TouchPad", "controls", comps=[
         fill(), {"type": "Image", "color": [0, 0, 0, 0]},
         {"type": "TouchPad", "Sensitivity": 60, "mouseLook": True, "stickLook": True, "stickSpeed": 0.5}]))
+    # The hint has a backing of its own: over sand or sky bare text cannot be read. It lets touches
+    # through to the pad.
     out.append(obj("padHint", "Pad hint", "controls", comps=[
-        at((0, 0), (40, 0), (230, 40)), {"type": "Text", "text": "Drag to look and steer", "fontSize": 20,
-                                         "color": [1, 1, 1, 0.55], "alignment": "lowerLeft"}]))
+        at((0, 0), (40, 0), (270, 40)),
+        {"type": "Image", "sprite": "rounded", "color": PANEL[:3] + [0.75], "raycastTarget": False},
+        {"type": "Text", "text": "Drag to look and steer", "fontSize": 20, "color": [1, 1, 1, 0.95],
+         "alignment": "middleCenter"}]))
     for (id, label, pos, size, color, keys) in [
             ("boostButton", "BOOST", (-250, 0), 130, [0.2, 0.62, 0.85, 0.85], BOOST_KEYS),
             ("attackButton", "BITE", (-60, 70), 160, [0.9, 0.35, 0.25, 0.9], ATTACK_KEYS)]:
@@ -591,7 +600,7 @@ def hud():
         at((0, 0), (0, 0), (420, 48), (0.5, 0.5)),
         {"type": "Text", "text": "+1", "fontSize": 34, "color": ACCENT, "alignment": "middleCenter"}]))
     # The cut-scene's skip button.
-    out += button("skipButton", "hud", "Skip  >>", at((1, 0), (-32, 32), (190, 64)),
+    out += button("skipButton", "hud", "Skip  >>", clear_of_ads(at((1, 0), (-32, 32), (190, 64))),
                   [call("@gameplay.GamePlayHandler", "SkipTimeLine")], PANEL, 24, keys=CONFIRM_KEYS + PAUSE_KEYS)
     out[-2]["active"] = False
 
@@ -602,7 +611,7 @@ def hud():
         lift = sum(h for h, _ in rows)
         # Shade and box as dark as the menu's: the HUD's buttons must not read through a panel.
         res = [obj(id, name, "hud", active=False, comps=[fill(), {"type": "Image", "color": [0, 0.03, 0.06, 0.97]}]),
-               obj(id + "Box", "Box", id, comps=[at((0.5, 0.5), (0, 0), (520, 150 + lift + 84 * len(buttons))),
+               obj(id + "Box", "Box", id, comps=[clear_of_ads(at((0.5, 0.5), (0, 0), (520, 150 + lift + 84 * len(buttons)))),
                                                  {"type": "Image", "sprite": "rounded", "color": PANEL[:3] + [1]}]),
                text(id + "Title", id + "Box", title, 40, layout=rect((0, 1), (1, 1), (0.5, 1), (0, -24), (0, 60)))]
         y = -96
@@ -674,15 +683,16 @@ def tutorial_level():
         obj("tutorCanvas", "Tutorial", "level0", comps=[
             {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortOrder": 5}])]
     for i, (field, title, body, label) in enumerate(TUTORIAL):
-        # A panel covers the screen and takes Escape: pausing and resuming under a panel would
+        # A panel covers the screen as every modal panel does (shade and box opaque, the HUD and
+        # its pause button behind it) and takes Escape: pausing and resuming under a panel would
         # restart the clock the panel has stopped.
         p = "tutorPanel%d" % i
         out.append(obj(p, "Panel %d" % i, "tutorCanvas", active=False, comps=[
-            fill(), {"type": "Image", "color": [0, 0.03, 0.06, 0.2]},
+            fill(), {"type": "Image", "color": [0, 0.03, 0.06, 0.97]},
             {"type": "Button", "keys": PAUSE_KEYS, "pressedColor": [1, 1, 1, 1]}]))
         box = p + "Box"
         out.append(obj(box, "Box", p, comps=[
-            at((0.5, 0.5), (0, 90), (640, 280)), {"type": "Image", "sprite": "rounded", "color": PANEL}]))
+            clear_of_ads(at((0.5, 0.5), (0, 90), (640, 280))), {"type": "Image", "sprite": "rounded", "color": PANEL[:3] + [1]}]))
         out.append(text(p + "Title", box, title, 36, layout=rect((0, 1), (1, 1), (0.5, 1), (0, -20), (-40, 52))))
         out.append(text(p + "Body", box, body, 24, layout=rect((0, 0), (1, 1), (0.5, 0.5), (0, 6), (-60, -160))))
         out += button(field, box, label, rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 22), (260, 62)), None, ACCENT,

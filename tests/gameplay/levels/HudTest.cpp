@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -153,35 +154,59 @@ TEST_F(GameplayHud, NothingOfTheHudCoversAnotherPieceOrTheBannerAtEverySize) {
         }
         EXPECT_GT(p.markers.height, s.height * 0.25f) << "too little room left for the markers";
         EXPECT_EQ(tf::HudMarkers::SafeArea(), p.markers);
+        EXPECT_EQ(tf::HudMarkers::KeepOut(), p.keepOut);
         // Markers grow with the controls: BOOST is 130 canvas units across.
         EXPECT_NEAR(tf::HudMarkers::Scale() * 130, p.boost.width, 0.5f);
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-// A marker of a fish behind the shark goes to the bottom edge: the safe area's, above the controls.
-TEST_F(GameplayHud, AMarkerBehindTheCameraStaysAboveTheControls) {
+// Level 1's fish below the horizon: each marker sits on its fish unless that covers one of the
+// HUD's pieces, and then sits clear of them pointing at it; a fish straight behind the shark is
+// marked on the bottom edge, above the controls and the banner's area.
+TEST_F(GameplayHud, MarkersSitOnTheirFishAndOnlyTheHudsPiecesPushThemAside) {
     Start(1, 0, 800, 600);
     Frames(30);
     const HudLayout::Placement p = Find("hud")->GetComponent<HudLayout>()->Apply(800, 600);
+    EXPECT_EQ(tf::HudMarkers::KeepOut(), p.keepOut);
     const tf::Camera* cam = tf::Camera::Main();
     ASSERT_TRUE(cam);
-    const tf::Transform& view = cam->GetTransform();
-    int checked = 0;
-    for (const tf::HudMarker* m : tf::HudMarker::AllEnabled()) {
-        const auto at = m->Placement();
-        ASSERT_TRUE(at);
-        EXPECT_GE(at->position.y, p.markers.y) << m->GetSceneObject().Name();
-        EXPECT_LE(at->position.y, p.markers.y + p.markers.height) << m->GetSceneObject().Name();
-        ++checked;
+    const auto covers = [](const tf::Rect& r, tf::Vec2 at, float half) {
+        return at.x + half > r.x && at.x - half < r.x + r.width && at.y + half > r.y && at.y - half < r.y + r.height;
+    };
+    int onTarget = 0, checked = 0;
+    for (int frame = 0; frame < 240; frame += 20, Frames(20)) {
+        const tf::Mat4 vp = cam->ProjectionMatrix(800.0f / 600.0f) * cam->ViewMatrix();
+        for (const tf::HudMarker* m : tf::HudMarker::AllEnabled()) {
+            const auto at = m->Placement();
+            ASSERT_TRUE(at);
+            const float half = m->size * tf::HudMarkers::Scale() * 0.5f;
+            const tf::Vec4 clip = vp * tf::Vec4(m->TargetPosition(), 1);
+            const tf::Vec2 seen = (tf::Vec2(clip) / clip.w * 0.5f + 0.5f) * tf::Vec2(800, 600);
+            const bool visible = clip.w > 0 && seen.x >= 0 && seen.x <= 800 && seen.y >= 0 && seen.y <= 600;
+            const bool free = std::none_of(p.keepOut.begin(), p.keepOut.end(), [&](const tf::Rect& r) { return covers(r, seen, half); });
+            for (const tf::Rect& r : p.keepOut) EXPECT_FALSE(covers(r, at->position, half)) << m->GetSceneObject().Name() << " on " << Show(r);
+            if (visible && free && seen.x > 36 && seen.x < 764 && seen.y > 36 && seen.y < 564) {
+                EXPECT_NEAR(glm::distance(at->position, seen), 0, 0.5f) << "a fish seen at (" << seen.x << ", " << seen.y
+                                                                        << ") is marked at (" << at->position.x << ", " << at->position.y << ")";
+                EXPECT_FALSE(at->ShowsArrow());
+                ++onTarget;
+            } else {
+                EXPECT_TRUE(at->ShowsArrow()) << "a marker away from its fish must point at it";
+            }
+            ++checked;
+        }
     }
-    EXPECT_GT(checked, 0) << "level 1 marks two fish";
+    EXPECT_GT(checked, 0) << "level 1 marks its fish";
+    EXPECT_GT(onTarget, 0) << "no fish was ever seen clear of the HUD";
     // And one placed straight behind the camera, for certain.
-    const tf::MarkerPlacement behind = tf::HudMarker::Place(
-        view.Position() - view.Forward() * 10.0f, cam->ProjectionMatrix(800.0f / 600.0f) * cam->ViewMatrix(), {800, 600}, 36,
-        tf::HudMarkers::SafeArea());
-    EXPECT_NEAR(behind.position.y, p.markers.y + 36, 0.5);
-    for (const tf::Rect& r : {p.boost, p.bite, p.hint, p.banner}) EXPECT_GT(behind.position.y - 36, r.y + r.height - 1);
+    const tf::Transform& view = cam->GetTransform();
+    const tf::Mat4 vp = cam->ProjectionMatrix(800.0f / 600.0f) * cam->ViewMatrix();
+    const tf::MarkerPlacement behind = tf::HudMarker::Place(view.Position() - view.Forward() * 10.0f, vp, {800, 600}, 36, {},
+                                                            tf::HudMarkers::KeepOut(), 30 * tf::HudMarkers::Scale());
+    EXPECT_NEAR(behind.position.x, 400, 0.5);
+    for (const tf::Rect& r : {p.banner, p.boost, p.bite, p.hint}) EXPECT_FALSE(covers(r, behind.position, 15 * tf::HudMarkers::Scale()));
+    EXPECT_GT(behind.position.y, p.banner.y + p.banner.height);
 }
 
 // Each kill moves the count, pops up where it happened, shakes the camera and stops the clock for

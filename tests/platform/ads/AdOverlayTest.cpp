@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ads/AdArea.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/PrimaryAdSimulator.h"
 #include "platform/ads/SecondaryAdSimulator.h"
@@ -108,15 +109,16 @@ TEST_F(Overlay, BannersAreDrawnWhereTheyAreAndKeepTheirTouches) {
     EXPECT_EQ(Quads(), 0);
 }
 
-// The area the HUD keeps free is where the game's banner shows, at every size it lays out for.
+// The area every screen keeps free is where the game's banner shows (its own view, made as the
+// game makes it), at every size the screens lay out for.
 TEST_F(Overlay, TheBannerAreaIsWhereTheGamesBannerShows) {
-    auto banner = sim->CreateBanner("b", tf::AdSize::AnchoredAdaptive(320), tf::AdPosition::Bottom);
+    auto banner = sim->CreateBanner("b", tf::AdArea::BannerSize(), tf::AdArea::kBannerPosition);
     banner->Load(tf::AdRequest::Builder().Build());
     Run(0.2f);
-    for (const auto& [w, h] : {std::pair{800, 600}, {1280, 720}, {2400, 1080}, {1080, 2400}}) {
+    for (const auto& [w, h] : {std::pair{800, 600}, {1280, 720}, {2400, 1080}, {1080, 2400}, {1081, 2402}, {2402, 1081}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         tf::Screen::SetSize(w, h);
-        const tf::Rect a = tf::AdOverlay::BottomBannerArea(w, h);
+        const tf::Rect a = tf::AdArea::BannerArea(w, h);
         EXPECT_EQ(a.y, 0);
         EXPECT_NEAR(a.x + a.width / 2, w / 2.0f, 0.5f);
         EXPECT_TRUE(overlay->OnPointerDown(0, {a.x + 1, a.y + 1}));
