@@ -11,6 +11,13 @@
 #include <vector>
 
 #include "app/HeadlessRun.h"
+#include "gameplay/GamePlayHandler.h"
+#include "platform/ads/AdArea.h"
+#include "platform/ads/AdOverlay.h"
+#include "platform/ads/PrimaryAdSimulator.h"
+#include "player/TouchButton.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
 #include "hunt/IDamageable.h"
 #include "foundation/GameData.h"
 #include "gameplay/BestTimes.h"
@@ -26,6 +33,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/hud/HudMarker.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/TempDir.h"
@@ -64,7 +72,7 @@ protected:
         tf::Screen::SetSize(1280, 720);
         GameData::Unload();
     }
-    void Start(int level, int mode = 0, int width = 1280, int height = 720) {
+    void Start(int level, int mode = 0, int width = 1280, int height = 720, bool skipIntro = true) {
         std::string error;
         ASSERT_TRUE(tidefang::StoreSelection(dir.Path(), mode, level, error)) << error;
         tf::Prefs::Open(dir.Path());
@@ -72,7 +80,8 @@ protected:
         options.fixedFrameDuration = 1.0f / 60.0f;
         runtime = std::make_unique<tf::Runtime>(options);
         // Skip the intro, then bite at frame 40 and every 36 frames after.
-        json events = json::array({{{"frame", 20}, {"press", "skipButton"}}});
+        json events = json::array();
+        if (skipIntro) events.push_back({{"frame", 20}, {"press", "skipButton"}});
         for (int f = 40; f < 3000; f += 36) events.push_back({{"frame", f}, {"press", "attackButton"}});
         runtime->AddSubsystem(tf::InputScript::Parse(json{{"events", events}}.dump(), "hud input"));
         tidefang::AddHeadlessSubsystems(*runtime);
@@ -273,7 +282,8 @@ TEST_F(GameplayHud, ThePauseDuringAHitStopStands) {
 
 TEST_F(GameplayHud, NothingOfTheHudReadsThroughItsPanels) {
     Start(1);
-    for (const char* id : {"pausePanel", "levelCompletePanel", "levelFailPanel"}) {
+    for (const char* id : {"pausePanel", "levelCompletePanel", "levelFailPanel", "tutorPanel0", "tutorPanel1", "tutorPanel2",
+                           "tutorPanel3", "tutorPanel4", "tutorPanel5"}) {
         SCOPED_TRACE(id);
         // A full-screen shade with its box on it: what shows through is what neither stops.
         const tf::SceneObject* panel = Find(id);
@@ -285,6 +295,78 @@ TEST_F(GameplayHud, NothingOfTheHudReadsThroughItsPanels) {
         EXPECT_LE(1 - shade->color.a, 0.05f) << "around the box";
         EXPECT_LE((1 - shade->color.a) * (1 - box->color.a), 0.001f) << "under the box";
     }
+}
+
+// No control of any gameplay screen lies in the banner's area, at desktop sizes and on a phone
+// both ways up: the intro's Skip, the HUD, each panel and the tutorial's pages.
+TEST_F(GameplayHud, NoControlOfAnyScreenLiesUnderTheBanner) {
+    const struct {
+        int width, height;
+    } sizes[] = {{800, 600}, {1280, 720}, {1081, 2402}, {2402, 1081}};
+    const auto check = [&](const char* state) {
+        for (const auto& s : sizes) {
+            SCOPED_TRACE(std::string(state) + " at " + std::to_string(s.width) + "x" + std::to_string(s.height));
+            tf::Screen::SetSize(s.width, s.height);
+            Frames(1);
+            const tf::Rect banner = tf::AdArea::BannerArea(s.width, s.height);
+            int controls = 0;
+            for (const tf::UiElement& e : tf::UiSystem::Current()->LayOut(s.width, s.height)) {
+                const tf::Button* button = e.object->GetComponent<tf::Button>();
+                const bool control = (button && button->IsActiveAndEnabled()) || e.object->GetComponent<TouchButton>();
+                // Full-screen shades and the touch pad take the whole screen by design.
+                if (!control || (e.rect.width >= s.width && e.rect.height >= s.height)) continue;
+                ++controls;
+                EXPECT_FALSE(Overlap(e.rect, banner)) << e.object->Name() << " " << Show(e.rect) << " under the banner " << Show(banner);
+            }
+            EXPECT_GT(controls, 0);
+        }
+    };
+    Start(1, 0, 1280, 720, false);
+    Frames(5);
+    ASSERT_TRUE(Active("skipButton"));
+    check("the intro");
+    Find("gameplay")->GetComponent<GamePlayHandler>()->SkipTimeLine();
+    Frames(2);
+    ASSERT_TRUE(Active("controls"));
+    check("play");
+    for (const char* panel : {"pausePanel", "levelCompletePanel", "levelFailPanel"}) {
+        Find(panel)->SetActive(true);
+        check(panel);
+        Find(panel)->SetActive(false);
+    }
+    Stop();
+    Start(0);
+    Frames(5);
+    for (const char* panel : {"tutorPanel0", "tutorPanel1", "tutorPanel2", "tutorPanel3", "tutorPanel4", "tutorPanel5"}) {
+        for (const char* other : {"tutorPanel0", "tutorPanel1", "tutorPanel2", "tutorPanel3", "tutorPanel4", "tutorPanel5"})
+            Find(other)->SetActive(std::string(other) == panel);
+        check(panel);
+    }
+}
+
+// After Next the banner stays up through the next level's intro: on an upright phone Skip must
+// still take a tap at its centre (the banner takes the touches on it).
+TEST_F(GameplayHud, SkipTakesATapWhileTheBannerIsUpOnAnUprightPhone) {
+    Start(2, 0, 1081, 2402, false);
+    auto sim = std::dynamic_pointer_cast<tf::PrimaryAdSimulator>(tf::PrimaryAdSdk::Current());
+    ASSERT_TRUE(sim);
+    auto overlay = std::make_unique<tf::AdOverlay>();
+    auto banner = sim->CreateBanner("banner", tf::AdArea::BannerSize(), tf::AdArea::kBannerPosition);
+    banner->Load(tf::AdRequest::Builder().Build());
+    for (int i = 0; i < 10; ++i) sim->Update(0.2f);
+    Frames(5);
+    ASSERT_TRUE(Active("skipButton"));
+    const tf::Vec2 skip = *Find("skipButton")->GetComponent<tf::UiTransform>()->ScreenCenter();
+    ASSERT_TRUE(overlay->OnPointerDown(0, tf::AdArea::BannerArea(1081, 2402).Center())) << "the banner is up and takes its touches";
+    const auto* driver = Find("gameplay")->GetComponent<GamePlayHandler>();
+    EXPECT_FALSE(driver->PlayStarted());
+    tf::Input::QueueTouchDown(3, skip);
+    Frames(1);
+    tf::Input::QueueTouchUp(3);
+    Frames(2);
+    EXPECT_TRUE(driver->PlayStarted()) << "the tap on Skip at (" << skip.x << ", " << skip.y << ") did nothing";
+    banner->Destroy();
+    overlay.reset();
 }
 
 TEST_F(GameplayHud, TheBossShowsAliveThenHit) {
