@@ -369,6 +369,45 @@ TEST_F(GameplayHud, SkipTakesATapWhileTheBannerIsUpOnAnUprightPhone) {
     overlay.reset();
 }
 
+// A tutorial page is a modal panel that holds the clock: the pause button behind it is covered as
+// under any panel (no hover light, no touch, no Escape), and pauses again once the page is gone.
+TEST_F(GameplayHud, ThePauseButtonIsCoveredByATutorialPageAndWorksBetweenPages) {
+    Start(0);
+    Frames(5);
+    ASSERT_TRUE(Active("tutorPanel0"));
+    const tf::Vec2 pause = *Find("pauseButton")->GetComponent<tf::UiTransform>()->ScreenCenter();
+    const auto& button = *Find("pauseButton")->GetComponent<tf::Button>();
+    const auto& image = *Find("pauseButton")->GetComponent<tf::Image>();
+    const auto key = [&](tf::Key k) {
+        tf::Input::QueueKey(k, true);
+        Frames(1);
+        tf::Input::QueueKey(k, false);
+        Frames(1);
+    };
+    tf::Input::SetHoverPosition(pause);
+    Frames(1);
+    EXPECT_EQ(image.Tint(), button.normalColor) << "the covered pause button lights under the mouse";
+    key(tf::Key::Escape);
+    tf::Input::QueueTouchDown(2, pause);
+    Frames(1);
+    tf::Input::QueueTouchUp(2);
+    Frames(1);
+    EXPECT_FALSE(Active("pausePanel"));
+    EXPECT_TRUE(Active("tutorPanel0"));
+    EXPECT_EQ(tf::Time::TimeScale(), 0.0f);
+
+    // OK, Show me, Try it: the turning practice runs the clock and shows no page.
+    for (const char* id : {"okBtn", "touchCtrlsBtn", "horizontalPadBtn"}) Find(id)->GetComponent<tf::Button>()->Click();
+    Frames(2);
+    ASSERT_FALSE(Active("tutorPanel2"));
+    EXPECT_EQ(tf::Time::TimeScale(), 1.0f);
+    EXPECT_NE(image.Tint(), button.normalColor) << "uncovered, it lights under the mouse";
+    tf::Input::SetHoverPosition(std::nullopt);
+    key(tf::Key::Escape);
+    EXPECT_TRUE(Active("pausePanel"));
+    EXPECT_EQ(tf::Time::TimeScale(), 0.0f);
+}
+
 TEST_F(GameplayHud, TheBossShowsAliveThenHit) {
     Start(4);
     Frames(30);
