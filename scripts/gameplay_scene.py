@@ -572,9 +572,11 @@ def hud():
         {"type": "Image", "sprite": "rounded", "color": PANEL[:3] + [0.75], "raycastTarget": False},
         {"type": "Text", "text": "Drag to look and steer", "fontSize": 20, "color": [1, 1, 1, 0.95],
          "alignment": "middleCenter"}]))
+    # Both on the bottom row, BITE in the corner: raised above BOOST, BITE stood on the squid's body
+    # as the bot hunts it in the boss level (a fifth of the frames at 1280x720).
     for (id, label, pos, size, color, keys) in [
-            ("boostButton", "BOOST", (-250, 0), 130, [0.2, 0.62, 0.85, 0.85], BOOST_KEYS),
-            ("attackButton", "BITE", (-60, 70), 160, [0.9, 0.35, 0.25, 0.9], ATTACK_KEYS)]:
+            ("boostButton", "BOOST", (-236, 0), 130, [0.2, 0.62, 0.85, 0.85], BOOST_KEYS),
+            ("attackButton", "BITE", (-48, 0), 160, [0.9, 0.35, 0.25, 0.9], ATTACK_KEYS)]:
         out.append(obj(id, label, "controls", comps=[
             at((1, 0), pos, (size, size), (1, 0)), {"type": "Image", "sprite": "circle", "color": color},
             {"type": "TouchButton", "keys": keys}, {"type": "TouchButtonFade", "defaultColor": color,

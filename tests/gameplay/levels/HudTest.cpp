@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/HeadlessRun.h"
 #include "gameplay/GamePlayHandler.h"
 #include "platform/ads/AdArea.h"
@@ -406,6 +407,58 @@ TEST_F(GameplayHud, ThePauseButtonIsCoveredByATutorialPageAndWorksBetweenPages) 
     key(tf::Key::Escape);
     EXPECT_TRUE(Active("pausePanel"));
     EXPECT_EQ(tf::Time::TimeScale(), 0.0f);
+}
+
+// The bot hunting the squid in modes 0 and 1 at the desktop's sizes: BITE never stands on the
+// squid's body (its capsule's axis, sampled), frame by frame from the start of play to the kill.
+TEST(BossLevelFraming, BiteNeverCoversTheSquidsBody) {
+    for (const int mode : {0, 1})
+        for (const auto& [w, h] : {std::pair{800, 600}, {1280, 720}}) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            TempDir dir;
+            tidefang::PrepareHeadlessRun(7);
+            std::string error;
+            ASSERT_TRUE(tidefang::StoreSelection(dir.Path(), mode, 4, error)) << error;
+            tf::Prefs::Open(dir.Path());
+            int covered = 0, seen = 0;
+            {
+                std::vector<std::unique_ptr<tf::Subsystem>> bot;
+                bot.push_back(std::make_unique<tidefang::Autoplay>());
+                const auto made = tidefang::MakeHeadlessRuntime(1.0f / 60.0f, std::move(bot));
+                tf::Runtime& runtime = *made;
+                tf::Screen::SetSize(w, h);
+                runtime.LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", tf::Scenes::IndexOf("GamePlay"));
+                for (long frame = 0; frame < 2400; ++frame) {
+                    runtime.Frame();
+                    // Found again each frame: once the squid is dead the bot goes on to Next.
+                    const GamePlayHandler* driver = tf::FindFirst<GamePlayHandler>();
+                    if (!driver || !driver->PlayStarted()) continue;
+                    auto* level = dynamic_cast<Level5Handler*>(driver->m_CurrentLevel.Get());
+                    const tf::Camera* cam = tf::Camera::Main();
+                    if (!level || !level->enemyBoat || !cam) break;
+                    if (level->enemyBoat->isDamaged()) break;
+                    const tf::Rect bite = *tf::ScreenRectOf(*runtime.FindById("attackButton"), float(w), float(h));
+                    const tf::Mat4 vp = cam->ProjectionMatrix(float(w) / float(h)) * cam->ViewMatrix();
+                    const tf::Transform& body = level->enemyBoat->GetTransform();
+                    bool onBite = false, inView = false;
+                    for (const float z : {-5.5f, -3.5f, -1.5f, 0.5f, 2.5f}) {
+                        const tf::Vec4 c = vp * tf::Vec4(body.TransformPoint({0, 0, z}), 1);
+                        if (c.w <= 0) continue;
+                        const tf::Vec2 at = (tf::Vec2(c) / c.w * 0.5f + 0.5f) * tf::Vec2(float(w), float(h));
+                        inView |= at.x >= 0 && at.x < w && at.y >= 0 && at.y < h;
+                        onBite |= bite.Contains(at);
+                    }
+                    seen += inView;
+                    covered += onBite;
+                }
+                runtime.Shutdown();
+            }
+            tf::Prefs::Close();
+            GameData::Unload();
+            EXPECT_GT(seen, 60) << "the squid was hardly in view";
+            EXPECT_EQ(covered, 0) << "BITE stood on the squid's body in " << covered << " of " << seen << " frames it was seen";
+        }
+    tf::Screen::SetSize(1280, 720);
 }
 
 TEST_F(GameplayHud, TheBossShowsAliveThenHit) {
