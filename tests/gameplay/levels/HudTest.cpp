@@ -24,6 +24,7 @@
 #include "gameplay/BestTimes.h"
 #include "gameplay/HudLayout.h"
 #include "gameplay/KillFeedback.h"
+#include "gameplay/Level1Handler.h"
 #include "gameplay/Level2Handler.h"
 #include "gameplay/Level4Handler.h"
 #include "gameplay/Level5Handler.h"
@@ -281,20 +282,35 @@ TEST_F(GameplayHud, ThePauseDuringAHitStopStands) {
     EXPECT_TRUE(Active("pausePanel"));
 }
 
+// The pause, complete and failed panels and every mode's tutorial pages: the scene does not show
+// through any of them.
 TEST_F(GameplayHud, NothingOfTheHudReadsThroughItsPanels) {
-    Start(1);
-    for (const char* id : {"pausePanel", "levelCompletePanel", "levelFailPanel", "tutorPanel0", "tutorPanel1", "tutorPanel2",
-                           "tutorPanel3", "tutorPanel4", "tutorPanel5"}) {
-        SCOPED_TRACE(id);
+    const auto opaque = [](const tf::SceneObject& panel) {
+        SCOPED_TRACE(panel.Name());
         // A full-screen shade with its box on it: what shows through is what neither stops.
-        const tf::SceneObject* panel = Find(id);
-        ASSERT_NE(panel, nullptr);
-        const tf::Image* shade = panel->GetComponent<tf::Image>();
+        const tf::Image* shade = panel.GetComponent<tf::Image>();
         ASSERT_NE(shade, nullptr);
-        const tf::Image* box = Find((std::string(id) + "Box").c_str())->GetComponent<tf::Image>();
+        ASSERT_FALSE(panel.GetTransform().Children().empty());
+        const tf::Image* box = panel.GetTransform().Children().front()->GetSceneObject().GetComponent<tf::Image>();
         ASSERT_NE(box, nullptr);
         EXPECT_LE(1 - shade->color.a, 0.05f) << "around the box";
         EXPECT_LE((1 - shade->color.a) * (1 - box->color.a), 0.001f) << "under the box";
+    };
+    Start(1);
+    for (const char* id : {"pausePanel", "levelCompletePanel", "levelFailPanel"}) {
+        ASSERT_NE(Find(id), nullptr) << id;
+        opaque(*Find(id));
+    }
+    Stop();
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        Start(0, mode);
+        Frames(2);
+        const Level1Handler* tutorial = tf::FindFirst<Level1Handler>();
+        ASSERT_NE(tutorial, nullptr);
+        ASSERT_EQ(tutorial->TutorPanels.size(), 6u);
+        for (const auto& panel : tutorial->TutorPanels) opaque(*panel);
+        Stop();
     }
 }
 
@@ -336,12 +352,16 @@ TEST_F(GameplayHud, NoControlOfAnyScreenLiesUnderTheBanner) {
         Find(panel)->SetActive(false);
     }
     Stop();
-    Start(0);
-    Frames(5);
-    for (const char* panel : {"tutorPanel0", "tutorPanel1", "tutorPanel2", "tutorPanel3", "tutorPanel4", "tutorPanel5"}) {
-        for (const char* other : {"tutorPanel0", "tutorPanel1", "tutorPanel2", "tutorPanel3", "tutorPanel4", "tutorPanel5"})
-            Find(other)->SetActive(std::string(other) == panel);
-        check(panel);
+    for (int mode = 0; mode < 3; ++mode) {
+        Start(0, mode);
+        Frames(5);
+        const Level1Handler* tutorial = tf::FindFirst<Level1Handler>();
+        ASSERT_NE(tutorial, nullptr);
+        for (const auto& panel : tutorial->TutorPanels) {
+            for (const auto& other : tutorial->TutorPanels) other->SetActive(other == panel);
+            check(("mode " + std::to_string(mode) + " " + panel->Name()).c_str());
+        }
+        Stop();
     }
 }
 
