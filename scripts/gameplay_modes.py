@@ -227,7 +227,9 @@ def open_sea(rng):
 SPAWNS = {
     1: {0: ([0, SURF, -30], [0, 0, 0]), 1: ([0, SURF, -42], [0, 0, 0]), 2: ([38, SURF, -38], [0, -45, 0]),
         3: ([0, SURF, -46], [0, 0, 0]), 4: ([0, -3, -44], [0, 0, 0])},
-    2: {0: ([0, SURF, -34], [0, 0, 0]), 1: ([-40, SURF, -40], [0, 45, 0]), 2: ([0, SURF, 46], [0, 180, 0]),
+    # Mode 2's tutorial starts beside the rig, not facing it: ahead, the rig filled half the view
+    # within four seconds of the turning practice; from here it stands to the right, 63 m off.
+    2: {0: ([-30, SURF, -46], [0, 0, 0]), 1: ([-40, SURF, -40], [0, 45, 0]), 2: ([0, SURF, 46], [0, 180, 0]),
         3: ([40, SURF, -42], [0, -40, 0]), 4: ([0, -3, -46], [0, 0, 0])},
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -478,6 +479,72 @@ TEST(BossLevelFraming, BiteNeverCoversTheSquidsBody) {
             EXPECT_GT(seen, 60) << "the squid was hardly in view";
             EXPECT_EQ(covered, 0) << "BITE stood on the squid's body in " << covered << " of " << seen << " frames it was seen";
         }
+    tf::Screen::SetSize(1280, 720);
+}
+
+// Mode 2's tutorial with the bot: until the page that sends the shark through the rig ("Mind the
+// rig"), the rig (its legs, braces, deck, tower and crane as boxes) is scenery: in view, never
+// filling it. Measured as the part of the screen its outline takes, on every frame no page covers.
+TEST(TutorialFraming, TheRigNeverFillsTheView) {
+    for (const auto& [w, h] : {std::pair{800, 600}, {1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        TempDir dir;
+        tidefang::PrepareHeadlessRun(7);
+        std::string error;
+        ASSERT_TRUE(tidefang::StoreSelection(dir.Path(), 2, 0, error)) << error;
+        tf::Prefs::Open(dir.Path());
+        float worst = 0, at240 = -1;
+        long worstFrame = -1;
+        {
+            std::vector<std::unique_ptr<tf::Subsystem>> bot;
+            bot.push_back(std::make_unique<tidefang::Autoplay>());
+            const auto made = tidefang::MakeHeadlessRuntime(1.0f / 60.0f, std::move(bot));
+            tf::Runtime& runtime = *made;
+            tf::Screen::SetSize(w, h);
+            runtime.LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", tf::Scenes::IndexOf("GamePlay"));
+            std::vector<const tf::SceneObject*> rig;
+            for (const tf::SceneObject* o : runtime.AllObjects())
+                if (o->Name().rfind("Rig ", 0) == 0) rig.push_back(o);
+            ASSERT_GE(rig.size(), 10u);
+            long played = 0;
+            for (long frame = 0; frame < 1200; ++frame) {
+                runtime.Frame();
+                const Level1Handler* tutorial = tf::FindFirst<Level1Handler>();
+                const GamePlayHandler* driver = tf::FindFirst<GamePlayHandler>();
+                if (!tutorial || !driver || !driver->PlayStarted()) break;
+                ++played;
+                if (tutorial->panelIndex >= 4) break;  // "Mind the rig": now the shark swims through it
+                const bool page = std::any_of(tutorial->TutorPanels.begin(), tutorial->TutorPanels.end(),
+                                              [](const auto& p) { return p && p->ActiveSelf(); });
+                const tf::Camera* cam = tf::Camera::Main();
+                if (page || !cam) continue;
+                const tf::Mat4 vp = cam->ProjectionMatrix(float(w) / float(h)) * cam->ViewMatrix();
+                tf::Vec2 lo(INFINITY), hi(-INFINITY);
+                for (const tf::SceneObject* o : rig)
+                    for (int c = 0; c < 8; ++c) {
+                        const tf::Vec3 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f, (c & 4) ? 0.5f : -0.5f);
+                        const tf::Vec4 p = vp * tf::Vec4(o->GetTransform().TransformPoint(corner), 1);
+                        if (p.w <= 0.1f) continue;
+                        const tf::Vec2 ndc = glm::clamp(tf::Vec2(p) / p.w, tf::Vec2(-1), tf::Vec2(1));
+                        lo = glm::min(lo, ndc);
+                        hi = glm::max(hi, ndc);
+                    }
+                const float share = hi.x > lo.x && hi.y > lo.y ? (hi.x - lo.x) * (hi.y - lo.y) / 4 : 0.0f;
+                if (share > worst) {
+                    worst = share;
+                    worstFrame = played;
+                }
+                if (played == 240) at240 = share;
+            }
+            runtime.Shutdown();
+        }
+        tf::Prefs::Close();
+        GameData::Unload();
+        std::printf("rig at %dx%d: %.2f of the view at play frame 240, at most %.2f (play frame %ld)\n", w, h, at240, worst, worstFrame);
+        // Facing it from 34 m the outline took 0.43-0.45 of the view four seconds in, 0.8-0.9 at worst.
+        EXPECT_LT(at240, 0.3f) << "four seconds into play";
+        EXPECT_LT(worst, 0.45f) << "at play frame " << worstFrame;
+    }
     tf::Screen::SetSize(1280, 720);
 }
 
