@@ -34,7 +34,8 @@ public:
         const Camera* camera = Camera::Main();
         if (!camera || !HudMarkers::Enabled()) return;
         const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
-        const std::vector<MarkerPlacement> placements = HudMarker::PlaceAll(screen);
+        HudMarker::PlaceAll(screen, m_Placements);
+        const std::vector<MarkerPlacement>& placements = m_Placements;
         const auto& markers = HudMarker::AllEnabled();
         for (size_t i = 0; i < placements.size() && i < markers.size(); ++i) {
             const HudMarker* m = markers[i];
@@ -55,6 +56,9 @@ public:
             }
         }
     }
+
+private:
+    std::vector<MarkerPlacement> m_Placements;  // keeps its capacity: a steady frame allocates nothing
 };
 
 bool Covers(const Rect& r, Vec2 p, float half) {
@@ -72,18 +76,20 @@ Vec2 PushClear(Vec2 p, Vec2 lo, Vec2 hi, std::span<const Rect> keepOut, float ha
     p = glm::clamp(p, lo, hi);
     if (Clear(p, keepOut, half)) return p;
     constexpr float kNudge = 0.5f;  // off the edge, not on it
-    std::vector<float> xs{p.x}, ys{p.y};
-    for (const Rect& r : keepOut) {
-        xs.push_back(r.x - half - kNudge);
-        xs.push_back(r.x + r.width + half + kNudge);
-        ys.push_back(r.y - half - kNudge);
-        ys.push_back(r.y + r.height + half + kNudge);
-    }
+    // Candidates: p's own x or y, or just past either side of a rectangle, on each axis.
+    const auto candidate = [&](size_t i, float own, bool xAxis) {
+        if (i == 0) return own;
+        const Rect& r = keepOut[(i - 1) / 2];
+        const bool low = (i - 1) % 2 == 0;
+        return xAxis ? (low ? r.x - half - kNudge : r.x + r.width + half + kNudge)
+                     : (low ? r.y - half - kNudge : r.y + r.height + half + kNudge);
+    };
+    const size_t n = 1 + 2 * keepOut.size();
     Vec2 best = p;
     float bestDistance = INFINITY;
-    for (float x : xs)
-        for (float y : ys) {
-            const Vec2 c = glm::clamp(Vec2(x, y), lo, hi);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) {
+            const Vec2 c = glm::clamp(Vec2(candidate(i, p.x, true), candidate(j, p.y, false)), lo, hi);
             const float d = glm::distance(c, p);
             if (d < bestDistance && Clear(c, keepOut, half)) {
                 best = c;
@@ -141,15 +147,14 @@ MarkerPlacement HudMarker::Place(const Vec3& world, const Mat4& viewProjection, 
     return out;
 }
 
-std::vector<MarkerPlacement> HudMarker::PlaceAll(Vec2 screen) {
-    std::vector<MarkerPlacement> out;
+void HudMarker::PlaceAll(Vec2 screen, std::vector<MarkerPlacement>& out) {
+    out.clear();
     const Camera* camera = Camera::Main();
-    if (!camera || !HudMarkers::Enabled()) return out;
+    if (!camera || !HudMarkers::Enabled()) return;
     const Mat4 vp = ViewProjection(*camera, screen);
     const float k = HudMarkers::Scale();
     const std::vector<Rect>& keepOut = HudMarkers::KeepOut();
     const auto& markers = AllEnabled();
-    out.reserve(markers.size());
     for (size_t i = 0; i < markers.size(); ++i) {
         const HudMarker& m = *markers[i];
         const float size = m.size * k, margin = m.edgeMargin * k;
@@ -175,12 +180,12 @@ std::vector<MarkerPlacement> HudMarker::PlaceAll(Vec2 screen) {
         }
         out.push_back(p);
     }
-    return out;
 }
 
 std::optional<MarkerPlacement> HudMarker::Placement() const {
     const Vec2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
-    const std::vector<MarkerPlacement> all = PlaceAll(screen);
+    std::vector<MarkerPlacement> all;
+    PlaceAll(screen, all);
     const auto& markers = AllEnabled();
     for (size_t i = 0; i < all.size() && i < markers.size(); ++i)
         if (markers[i] == this) return all[i];

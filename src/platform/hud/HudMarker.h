@@ -59,9 +59,10 @@ public:
     /// icon (`iconSize` pixels across) off every rectangle of `keepOut`.
     static MarkerPlacement Place(const Vec3& world, const Mat4& viewProjection, Vec2 screenSize, float edgeMargin,
                                  const Rect& bounds = {}, std::span<const Rect> keepOut = {}, float iconSize = 0);
-    /// Every enabled marker's placement for the main camera on a screen of `screenSize`, in
-    /// AllEnabled's order, clamped markers stacked; empty without a main camera or while off.
-    static std::vector<MarkerPlacement> PlaceAll(Vec2 screenSize);
+    /// Every enabled marker's placement for the main camera on a screen of `screenSize` into
+    /// `out`, in AllEnabled's order, clamped markers stacked; empty without a main camera or while
+    /// off. `out` keeps its capacity from call to call.
+    static void PlaceAll(Vec2 screenSize, std::vector<MarkerPlacement>& out);
 
     /// Enabled markers, in enable order.
     static const std::vector<HudMarker*>& AllEnabled();
