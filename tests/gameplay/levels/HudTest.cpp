@@ -315,30 +315,33 @@ TEST_F(GameplayHud, NothingOfTheHudReadsThroughItsPanels) {
     }
 }
 
-// No control of any gameplay screen lies in the banner's area, at desktop sizes and on a phone
-// both ways up: the intro's Skip, the HUD, each panel and the tutorial's pages.
-TEST_F(GameplayHud, NoControlOfAnyScreenLiesUnderTheBanner) {
+// No control of the screen now shown lies in the banner's area, at desktop sizes and on a phone
+// both ways up.
+void ExpectNoControlUnderTheBanner(tf::Runtime& runtime, const char* state) {
     const struct {
         int width, height;
     } sizes[] = {{800, 600}, {1280, 720}, {1081, 2402}, {2402, 1081}};
-    const auto check = [&](const char* state) {
-        for (const auto& s : sizes) {
-            SCOPED_TRACE(std::string(state) + " at " + std::to_string(s.width) + "x" + std::to_string(s.height));
-            tf::Screen::SetSize(s.width, s.height);
-            Frames(1);
-            const tf::Rect banner = tf::AdArea::BannerArea(s.width, s.height);
-            int controls = 0;
-            for (const tf::UiElement& e : tf::UiSystem::Current()->LayOut(s.width, s.height)) {
-                const tf::Button* button = e.object->GetComponent<tf::Button>();
-                const bool control = (button && button->IsActiveAndEnabled()) || e.object->GetComponent<TouchButton>();
-                // Full-screen shades and the touch pad take the whole screen by design.
-                if (!control || (e.rect.width >= s.width && e.rect.height >= s.height)) continue;
-                ++controls;
-                EXPECT_FALSE(Overlap(e.rect, banner)) << e.object->Name() << " " << Show(e.rect) << " under the banner " << Show(banner);
-            }
-            EXPECT_GT(controls, 0);
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::string(state) + " at " + std::to_string(s.width) + "x" + std::to_string(s.height));
+        tf::Screen::SetSize(s.width, s.height);
+        runtime.Frame();
+        const tf::Rect banner = tf::AdArea::BannerArea(s.width, s.height);
+        int controls = 0;
+        for (const tf::UiElement& e : tf::UiSystem::Current()->LayOut(s.width, s.height)) {
+            const tf::Button* button = e.object->GetComponent<tf::Button>();
+            const bool control = (button && button->IsActiveAndEnabled()) || e.object->GetComponent<TouchButton>();
+            // Full-screen shades and the touch pad take the whole screen by design.
+            if (!control || (e.rect.width >= s.width && e.rect.height >= s.height)) continue;
+            ++controls;
+            EXPECT_FALSE(Overlap(e.rect, banner)) << e.object->Name() << " " << Show(e.rect) << " under the banner " << Show(banner);
         }
-    };
+        EXPECT_GT(controls, 0);
+    }
+}
+
+// Every gameplay screen: the intro's Skip, the HUD, each panel and every mode's tutorial pages.
+TEST_F(GameplayHud, NoControlOfAnyScreenLiesUnderTheBanner) {
+    const auto check = [&](const char* state) { ExpectNoControlUnderTheBanner(*runtime, state); };
     Start(1, 0, 1280, 720, false);
     Frames(5);
     ASSERT_TRUE(Active("skipButton"));
@@ -364,6 +367,14 @@ TEST_F(GameplayHud, NoControlOfAnyScreenLiesUnderTheBanner) {
         }
         Stop();
     }
+}
+
+// The other screens a banner shows over: the ads' test panel (its own banner buttons).
+TEST_F(GameplayHud, NoControlOfTheAdsTestPanelLiesUnderTheBanner) {
+    Start(1);
+    runtime->LoadSceneNow(tf::SceneFileFor("AdsTestPanel"), "AdsTestPanel", tf::Scenes::IndexOf("AdsTestPanel"));
+    Frames(2);
+    ExpectNoControlUnderTheBanner(*runtime, "the ads' test panel");
 }
 
 // After Next the banner stays up through the next level's intro: on an upright phone Skip must
