@@ -339,6 +339,20 @@ void ExpectNoControlUnderTheBanner(tf::Runtime& runtime, const char* state) {
     }
 }
 
+// "Drag to look and steer" reads over sand and sky alike: a dark backing under the text, which
+// still lets a drag that starts on it reach the touch pad.
+TEST_F(GameplayHud, TheDragHintHasABackingAndPassesTouchesToThePad) {
+    Start(1);
+    Frames(30);
+    ASSERT_TRUE(Active("padHint"));
+    const tf::Image* backing = Find("padHint")->GetComponent<tf::Image>();
+    ASSERT_NE(backing, nullptr) << "bare text over the view";
+    EXPECT_GE(backing->color.a, 0.6f);
+    EXPECT_LE(std::max({backing->color.r, backing->color.g, backing->color.b}), 0.2f) << "a light backing under white text";
+    const tf::Rect hint = *tf::ScreenRectOf(*Find("padHint"), 1280, 720);
+    EXPECT_EQ(tf::UiSystem::ReceiverFor(tf::UiSystem::Current()->HitTest(hint.Center())), Find("touchPad"));
+}
+
 // Every gameplay screen: the intro's Skip, the HUD, each panel and every mode's tutorial pages.
 TEST_F(GameplayHud, NoControlOfAnyScreenLiesUnderTheBanner) {
     const auto check = [&](const char* state) { ExpectNoControlUnderTheBanner(*runtime, state); };
