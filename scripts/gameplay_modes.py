@@ -227,7 +227,9 @@ def open_sea(rng):
 SPAWNS = {
     1: {0: ([0, SURF, -30], [0, 0, 0]), 1: ([0, SURF, -42], [0, 0, 0]), 2: ([38, SURF, -38], [0, -45, 0]),
         3: ([0, SURF, -46], [0, 0, 0]), 4: ([0, -3, -44], [0, 0, 0])},
-    2: {0: ([0, SURF, -34], [0, 0, 0]), 1: ([-40, SURF, -40], [0, 45, 0]), 2: ([0, SURF, 46], [0, 180, 0]),
+    # Mode 2's tutorial starts beside the rig, not facing it: ahead, the rig filled half the view
+    # within four seconds of the turning practice; from here it stands to the right, 63 m off.
+    2: {0: ([-30, SURF, -46], [0, 0, 0]), 1: ([-40, SURF, -40], [0, 45, 0]), 2: ([0, SURF, 46], [0, 180, 0]),
         3: ([40, SURF, -42], [0, -40, 0]), 4: ([0, -3, -46], [0, 0, 0])},
 }
 
@@ -270,14 +272,16 @@ def tutorial(mode):
         obj("tutorCanvas", "Tutorial", "level0", comps=[
             {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortOrder": 5}])]
     for i, (field, title, body, label) in enumerate(steps):
-        # A panel covers the screen and takes Escape, as mode 0's tutorial does.
+        # A panel covers the screen (opaque, its box clear of the banner) and takes Escape, as mode
+        # 0's tutorial does.
         p = "tutorPanel%d" % i
         out.append(obj(p, "Panel %d" % i, "tutorCanvas", active=False, comps=[
-            gs.fill(), {"type": "Image", "color": [0, 0.03, 0.06, 0.2]},
+            gs.fill(), {"type": "Image", "color": [0, 0.03, 0.06, 0.97]},
             {"type": "Button", "keys": gs.PAUSE_KEYS, "pressedColor": [1, 1, 1, 1]}]))
         box = p + "Box"
         out.append(obj(box, "Box", p, comps=[
-            gs.at((0.5, 0.5), (0, 90), (640, 280)), {"type": "Image", "sprite": "rounded", "color": gs.PANEL}]))
+            gs.clear_of_ads(gs.at((0.5, 0.5), (0, 90), (640, 280))),
+            {"type": "Image", "sprite": "rounded", "color": gs.PANEL[:3] + [1]}]))
         out.append(gs.text(p + "Title", box, title, 36, layout=gs.rect((0, 1), (1, 1), (0.5, 1), (0, -20), (-40, 52))))
         out.append(gs.text(p + "Body", box, body, 24, layout=gs.rect((0, 0), (1, 1), (0.5, 0.5), (0, 6), (-60, -160))))
         out += gs.button(field, box, label, gs.rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 22), (260, 62)), None, gs.ACCENT,

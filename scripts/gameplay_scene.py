@@ -113,6 +113,11 @@ def fill():
     return rect((0, 0), (1, 1))
 
 
+def clear_of_ads(layout):
+    """`layout` laid out above the screen's reserved area (the banner's), as every control is."""
+    return dict(layout, avoidReserved=True)
+
+
 def text(id, parent, label, size=24, align="middleCenter", color=WHITE, layout=None):
     return obj(id, parent=parent, comps=[layout or fill(),
                                           {"type": "Text", "text": label, "fontSize": size, "color": color,
@@ -567,8 +572,8 @@ def effects():
 
 def hud():
     # HudLayout keeps the bottom group above the banner's area on every screen and hands the HUD
-    # markers the safe area between the bottom group and the top row; the bottom elements' y
-    # offsets below are measured from the banner's top edge.
+    # markers the pieces to keep off; the bottom elements' y offsets below are measured from the
+    # banner's top edge.
     # CanvasFit grows the canvas on a dense screen until the smallest control (88 units: the pause
     # and skip buttons, the panels' buttons) is a thumb's 44 CSS px and the smallest text 12.
     out = [obj("hud", "HUD", comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
@@ -582,12 +587,18 @@ def hud():
     out.append(obj("touchPad", "TouchPad", "controls", comps=[
         fill(), {"type": "Image", "color": [0, 0, 0, 0]},
         {"type": "TouchPad", "Sensitivity": 60, "mouseLook": True, "stickLook": True, "stickSpeed": 0.5}]))
+    # The hint has a backing of its own: over sand or sky bare text cannot be read. It lets touches
+    # through to the pad.
     out.append(obj("padHint", "Pad hint", "controls", comps=[
-        at((0, 0), (40, 0), (280, 40)), {"type": "Text", "text": "Drag to look and steer", "fontSize": 24,
-                                         "color": [1, 1, 1, 0.55], "alignment": "lowerLeft"}]))
+        at((0, 0), (40, 0), (280, 40)),
+        {"type": "Image", "sprite": "rounded", "color": PANEL[:3] + [0.75], "raycastTarget": False},
+        {"type": "Text", "text": "Drag to look and steer", "fontSize": 24, "color": [1, 1, 1, 0.95],
+         "alignment": "middleCenter"}]))
+    # Both on the bottom row, BITE in the corner: raised above BOOST, BITE stood on the squid's body
+    # as the bot hunts it in the boss level (a fifth of the frames at 1280x720).
     for (id, label, pos, size, color, keys) in [
-            ("boostButton", "BOOST", (-250, 0), 130, [0.2, 0.62, 0.85, 0.85], BOOST_KEYS),
-            ("attackButton", "BITE", (-60, 70), 160, [0.9, 0.35, 0.25, 0.9], ATTACK_KEYS)]:
+            ("boostButton", "BOOST", (-236, 0), 130, [0.2, 0.62, 0.85, 0.85], BOOST_KEYS),
+            ("attackButton", "BITE", (-48, 0), 160, [0.9, 0.35, 0.25, 0.9], ATTACK_KEYS)]:
         out.append(obj(id, label, "controls", comps=[
             at((1, 0), pos, (size, size), (1, 0)), {"type": "Image", "sprite": "circle", "color": color},
             {"type": "TouchButton", "keys": keys}, {"type": "TouchButtonFade", "defaultColor": color,
@@ -620,7 +631,7 @@ def hud():
         {"type": "Image", "sprite": "rounded", "color": POPUP_BACK, "raycastTarget": False},
         {"type": "Text", "text": "Double!", "fontSize": 26, "color": ACCENT, "alignment": "middleCenter", "wrap": False}]))
     # The cut-scene's skip button.
-    out += button("skipButton", "hud", "Skip  >>", at((1, 0), (-32, 32), (220, 88)),
+    out += button("skipButton", "hud", "Skip  >>", clear_of_ads(at((1, 0), (-32, 32), (220, 88))),
                   [call("@gameplay.GamePlayHandler", "SkipTimeLine")], PANEL, 24, keys=CONFIRM_KEYS + PAUSE_KEYS)
     out[-2]["active"] = False
 
@@ -631,7 +642,7 @@ def hud():
         lift = sum(h for h, _ in rows)
         # Shade and box as dark as the menu's: the HUD's buttons must not read through a panel.
         res = [obj(id, name, "hud", active=False, comps=[fill(), {"type": "Image", "color": [0, 0.03, 0.06, 0.97]}]),
-               obj(id + "Box", "Box", id, comps=[at((0.5, 0.5), (0, 0), (520, 150 + lift + 104 * len(buttons))),
+               obj(id + "Box", "Box", id, comps=[clear_of_ads(at((0.5, 0.5), (0, 0), (520, 150 + lift + 104 * len(buttons)))),
                                                  {"type": "Image", "sprite": "rounded", "color": PANEL[:3] + [1]}]),
                text(id + "Title", id + "Box", title, 40, layout=rect((0, 1), (1, 1), (0.5, 1), (0, -24), (0, 60)))]
         y = -96
@@ -709,15 +720,16 @@ def tutorial_level():
             {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortOrder": 5},
             {"type": "CanvasFit"}])]
     for i, (field, title, body, label) in enumerate(TUTORIAL):
-        # A panel covers the screen and takes Escape: pausing and resuming under a panel would
+        # A panel covers the screen as every modal panel does (shade and box opaque, the HUD and
+        # its pause button behind it) and takes Escape: pausing and resuming under a panel would
         # restart the clock the panel has stopped.
         p = "tutorPanel%d" % i
         out.append(obj(p, "Panel %d" % i, "tutorCanvas", active=False, comps=[
-            fill(), {"type": "Image", "color": [0, 0.03, 0.06, 0.2]},
+            fill(), {"type": "Image", "color": [0, 0.03, 0.06, 0.97]},
             {"type": "Button", "keys": PAUSE_KEYS, "pressedColor": [1, 1, 1, 1]}]))
         box = p + "Box"
         out.append(obj(box, "Box", p, comps=[
-            at((0.5, 0.5), (0, 90), (600, 330)), {"type": "Image", "sprite": "rounded", "color": PANEL}]))
+            clear_of_ads(at((0.5, 0.5), (0, 90), (600, 330))), {"type": "Image", "sprite": "rounded", "color": PANEL[:3] + [1]}]))
         out.append(text(p + "Title", box, title, 36, layout=rect((0, 1), (1, 1), (0.5, 1), (0, -20), (-40, 52))))
         out.append(text(p + "Body", box, body, 24, layout=rect((0, 0), (1, 1), (0.5, 0.5), (0, 12), (-60, -200))))
         out += button(field, box, label, rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 22), (260, 88)), None, ACCENT,

@@ -8,6 +8,7 @@
 #include "app/ProgressCommand.h"
 #include "app/Runner.h"
 #include "foundation/GameData.h"
+#include "platform/ads/AdArea.h"
 #include "platform/ads/AdSimConfig.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/android/AndroidBridge.h"
@@ -17,6 +18,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/UiTransform.h"
 
 namespace tidefang {
 
@@ -28,6 +30,8 @@ void PrepareRun(const RunSetup& setup) {
     if (setup.seed) tf::Random::Seed(*setup.seed);
     tf::AndroidBridge::Select(setup.android);
     tf::InstallAdSimulators(setup.ads);
+    // Every screen keeps the game's banner's area free, whether or not a banner is up.
+    tf::SetReservedScreenArea(&tf::AdArea::BannerArea);
     RegisterAllComponents();
     tf::Input::Reset();
 }

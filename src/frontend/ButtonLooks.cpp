@@ -4,6 +4,7 @@
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTransform.h"
 
 void ButtonLook::Reflect(tf::TypeBuilder<ButtonLook>& t) {
@@ -44,7 +45,10 @@ void ButtonLook::OnLateUpdate() {
     } else if (const auto hover = tf::Input::HoverPosition()) {
         const auto rect = tf::ScreenRectOf(GetSceneObject(), static_cast<float>(tf::Screen::Width()),
                                            static_cast<float>(tf::Screen::Height()));
-        if (rect && rect->Contains(*hover)) state = State::Hovered;
+        // Only where a touch would reach it: a button under a modal panel's shade does not light.
+        tf::UiSystem* ui = tf::UiSystem::Current();
+        if (rect && rect->Contains(*hover) && (!ui || tf::UiSystem::ReceiverFor(ui->HitTest(*hover)) == &GetSceneObject()))
+            state = State::Hovered;
     }
     m_State = state;
     switch (state) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/ads/AdOverlay.h"
 #include "platform/core/Screen.h"
 #include "platform/core/SceneObject.h"
 #include "platform/hud/HudMarker.h"
@@ -59,30 +58,34 @@ HudLayout::Placement HudLayout::Apply(int width, int height) {
     m_Width = width;
     m_Height = height;
     Placement out;
-    out.banner = tf::AdOverlay::BottomBannerArea(width, height);
+    // The screen's reserved area (the ads' banner) is the UI's: the bottom group avoids it as
+    // every screen's controls do, and the offsets count from its top edge.
+    out.banner = tf::ReservedScreenArea(width, height);
     const tf::UiTransform* any = boost ? boost.Get() : bite ? bite.Get() : hint ? hint.Get() : nullptr;
     const float scale = any ? ScaleOf(*any, width, height) : 1.0f;
-    // The bottom group stands on the banner's top edge (canvas units from the screen's bottom).
-    const float floor = (out.banner.y + out.banner.height) / scale + gap;
-    if (boost) boost->anchoredPosition.y = floor + m_BoostY;
-    if (bite) bite->anchoredPosition.y = floor + m_BiteY;
+    const float floor = out.banner.height > 0 ? out.banner.y + out.banner.height : 0.0f;
+    for (const tf::Ref<tf::UiTransform>* t : {&boost, &bite, &hint})
+        if (*t) (*t)->avoidReserved = true;
+    if (boost) boost->anchoredPosition.y = gap + m_BoostY;
+    if (bite) bite->anchoredPosition.y = gap + m_BiteY;
     out.boost = RectOf(boost, width, height);
     out.bite = RectOf(bite, width, height);
     if (hint) {
-        hint->anchoredPosition.y = floor + m_HintY;
+        hint->anchoredPosition.y = gap + m_HintY;
         out.hint = RectOf(hint, width, height);
         // Where the screen is too narrow for the hint beside the controls, it goes above them.
         if (Overlap(out.hint, out.boost) || Overlap(out.hint, out.bite)) {
             const float top = std::max(out.boost.y + out.boost.height, out.bite.y + out.bite.height);
-            hint->anchoredPosition.y = top / scale + gap;
+            hint->anchoredPosition.y = (top - floor) / scale + gap;
             out.hint = RectOf(hint, width, height);
         }
     }
     out.objective = RectOf(objective, width, height);
     out.pause = RectOf(pause, width, height);
 
-    // The markers get what lies between the bottom group and the top row.
-    float bottom = out.banner.y + out.banner.height;
+    // The band between the bottom group and the top row, for what floats over the view (the
+    // kill popup).
+    float bottom = floor;
     for (const tf::Rect& r : {out.hint, out.boost, out.bite})
         if (r.height > 0) bottom = std::max(bottom, r.y + r.height);
     float top = static_cast<float>(height);
@@ -91,6 +94,11 @@ HudLayout::Placement HudLayout::Apply(int width, int height) {
     const float g = gap * scale;
     out.markers = {0, bottom + g, static_cast<float>(width), std::max(0.0f, top - g - (bottom + g))};
     tf::HudMarkers::SetSafeArea(out.markers);
+    // Markers sit on their targets; only the HUD's own pieces push them aside.
+    out.keepOut.clear();
+    for (const tf::Rect& r : {out.banner, out.objective, out.pause, out.hint, out.boost, out.bite})
+        if (r.width > 0 && r.height > 0) out.keepOut.push_back(r);
+    tf::HudMarkers::SetKeepOut(out.keepOut);
     tf::HudMarkers::SetScale(scale);
     return out;
 }

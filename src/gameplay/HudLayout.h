@@ -1,13 +1,16 @@
 #pragma once
 // Keeps the HUD readable on every screen: the controls and the drag hint at the bottom stand
-// above the banner's area (AdOverlay::BottomBannerArea, kept free whether or not a banner is up),
-// the hint moves above the controls where the two would meet (narrow, portrait screens), and the
-// HUD markers are told the safe area left between the bottom group and the top row (objective,
-// pause button).
+// above the screen's reserved area (the ads' banner area, kept free whether or not a banner is
+// up, as on every screen: UiTransform's avoidReserved), the hint moves above the controls where
+// the two would meet (narrow, portrait screens), the HUD markers are told the HUD's pieces to
+// keep off, and the band left between the bottom group and the top row (objective, pause
+// button) is published as the markers' safe area for floating feedback.
 //
 // Scene settings: the UiTransforms "objective", "pause", "hint", "boost", "bite" (each may be
 // unset and is then left out), "gap" (canvas units between neighbours). The bottom elements are
-// authored anchored at the bottom with their y offsets measured from the banner's top edge.
+// authored anchored at the bottom with their y offsets measured from the reserved area's top edge.
+
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/scene/Registry.h"
@@ -27,7 +30,8 @@ public:
     /// Where each piece sits on a screen of this size, in pixels.
     struct Placement {
         tf::Rect banner, objective, pause, hint, boost, bite;
-        tf::Rect markers;  ///< the safe area handed to the HUD markers
+        tf::Rect markers;               ///< the band handed to HudMarkers::SetSafeArea
+        std::vector<tf::Rect> keepOut;  ///< the pieces markers keep off (HudMarkers::SetKeepOut)
     };
     /// Lays the HUD out for a screen of `width` x `height` pixels and returns where it went.
     Placement Apply(int width, int height);

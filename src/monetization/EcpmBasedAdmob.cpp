@@ -79,7 +79,7 @@ void EcpmBasedAdmob::ShowBannerAd() {
         return;
     }
     const auto sdk = tf::PrimaryAdSdk::Current();
-    adaptiveBanner = sdk->CreateBanner(m_TestAds ? TestBannerUnit : m_BannerID, tf::AdSize::AnchoredAdaptive(320), bannerPos);
+    adaptiveBanner = sdk->CreateBanner(m_TestAds ? TestBannerUnit : m_BannerID, tf::AdArea::BannerSize(), bannerPos);
     adaptiveBanner->OnAdFailedToLoad.Subscribe(
         [weak = std::weak_ptr(sdk)](const std::string&) { AdaptiveBanner_OnAdFailedToLoad(weak); });
     adaptiveBanner->Load(CreateAdRequest());  // the SDK shows a new view once it has loaded

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "monetization/ServerData.h"
+#include "platform/ads/AdArea.h"
 #include "platform/ads/PrimaryAds.h"
 #include "platform/core/Component.h"
 
@@ -22,7 +23,7 @@ public:
     std::string m_RewardedID;
     std::string m_BannerID;
     std::string m_MrecID;
-    tf::AdPosition bannerPos = tf::AdPosition::Bottom;
+    tf::AdPosition bannerPos = tf::AdArea::kBannerPosition;  // where screens keep the banner's area free
     tf::AdPosition mrecPos = tf::AdPosition::TopRight;
     /// The shared remote configuration (required).
     std::shared_ptr<ServerData> SData;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ads/AdArea.h"
 #include "platform/ads/SecondaryAds.h"
 #include "platform/core/Component.h"
 
@@ -17,7 +18,7 @@ public:
 
     bool TestAds = true;
     std::string GameID;
-    tf::SecondaryBannerPosition bannerPos = tf::SecondaryBannerPosition::BottomCenter;
+    tf::SecondaryBannerPosition bannerPos = tf::AdArea::kSecondaryBannerPosition;  // where screens keep the banner's area free
     const std::string BannerPlacementId = "Banner_Android";
     const std::string InterstitialPlacementId = "Interstitial_Android";
     const std::string RewardedPlacementId = "Rewarded_Android";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/ads/AdArea.h"
 #include "platform/ads/PrimaryAdSimulator.h"
 #include "platform/ads/SecondaryAdSimulator.h"
 #include "platform/core/Screen.h"
@@ -12,31 +13,13 @@ namespace tf {
 
 namespace {
 
-// Ad sizes are in density-independent units; a phone's shorter side is about 400 of them.
-float DpScale(int width, int height) { return std::max(1.0f, static_cast<float>(std::min(width, height)) / 400.0f); }
-
-Rect Place(float w, float h, bool top, bool left, bool right, bool center, int width, int height) {
-    const float x = left ? 0.0f : right ? static_cast<float>(width) - w : (static_cast<float>(width) - w) * 0.5f;
-    const float y = center ? (static_cast<float>(height) - h) * 0.5f : top ? static_cast<float>(height) - h : 0.0f;
-    return {x, y, w, h};
-}
+float DpScale(int width, int height) { return AdArea::DpScale(width, height); }
 
 Rect PrimaryRect(const PrimaryAdSimulator::BannerState& b, int width, int height) {
-    const float s = DpScale(width, height);
-    const float w = std::min(static_cast<float>(b.size.width) * s, static_cast<float>(width));
-    const float h = static_cast<float>(b.size.height) * s;
-    const AdPosition p = b.position;
-    return Place(w, h, p == AdPosition::Top || p == AdPosition::TopLeft || p == AdPosition::TopRight,
-                 p == AdPosition::TopLeft || p == AdPosition::BottomLeft, p == AdPosition::TopRight || p == AdPosition::BottomRight,
-                 p == AdPosition::Center, width, height);
+    return AdArea::PrimaryBanner(b.size, b.position, width, height);
 }
 
-Rect SecondaryRect(SecondaryBannerPosition p, int width, int height) {
-    const float s = DpScale(width, height);
-    using P = SecondaryBannerPosition;
-    return Place(320 * s, 50 * s, p == P::TopLeft || p == P::TopCenter || p == P::TopRight, p == P::TopLeft || p == P::BottomLeft,
-                 p == P::TopRight || p == P::BottomRight, p == P::Center, width, height);
-}
+Rect SecondaryRect(SecondaryBannerPosition p, int width, int height) { return AdArea::SecondaryBanner(p, width, height); }
 
 void DrawBanner(UiDrawList& list, const Rect& r, const char* network, int dpHeight) {
     QuadStyle style;
@@ -107,10 +90,6 @@ std::optional<AdOverlay::FullScreenView> AdOverlay::FullScreenShown(int width, i
         view.status = f.countdown > 0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(f.countdown))) + " s" : "Reward earned";
     view.buttons = FullScreenButtons(width, height);
     return view;
-}
-
-Rect AdOverlay::BottomBannerArea(int width, int height) {
-    return SecondaryRect(SecondaryBannerPosition::BottomCenter, width, height);
 }
 
 void AdOverlay::DrawOverlay(UiDrawList& list, int width, int height) {

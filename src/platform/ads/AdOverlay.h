@@ -1,6 +1,6 @@
 #pragma once
 // What the desktop ad simulators show, drawn over the UI: banners and medium rectangles at their
-// positions, a full-screen interstitial with a close button, a rewarded ad with its countdown, a
+// positions (AdArea's geometry), a full-screen interstitial with a close button, a rewarded ad with its countdown, a
 // skip and (once earned) a close. While a full-screen ad is up it takes every touch and key, as
 // a real ad would; its buttons (and, for the close button, Escape, Enter, Space or a gamepad's
 // A, B or Start) end it through the simulator, which raises the SDK's events.
@@ -42,10 +42,6 @@ public:
         Buttons buttons;
     };
     static std::optional<FullScreenView> FullScreenShown(int width, int height);
-
-    /// Where the game's banner (320 x 50 units at the bottom centre, either network) shows on a
-    /// screen of this size, whether or not one is up: the HUD keeps clear of it.
-    static Rect BottomBannerArea(int width, int height);
 };
 
 }  // namespace tf

@@ -57,6 +57,7 @@ std::span<const UiElement> UiSystem::LayOut(int width, int height) {
     m_Elements.clear();
     Canvas::SortedRoots(m_Canvases);
     const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    const float reservedTop = ReservedTop(screen.width, screen.height);
     for (Canvas* canvas : m_Canvases) {
         const float scale = canvas->ScaleFor(screen.width, screen.height);
         m_Elements.push_back({&canvas->GetSceneObject(), screen, {}, scale, nullptr, nullptr});
@@ -72,7 +73,7 @@ std::span<const UiElement> UiSystem::LayOut(int width, int height) {
             SceneObject& o = v.transform->GetSceneObject();
             if (!o.ActiveInHierarchy()) continue;
             const UiTransform* ut = o.GetComponent<UiTransform>();
-            const Rect rect = ut ? ut->Layout(v.parent, v.scale) : v.parent;
+            const Rect rect = ut ? ut->Layout(v.parent, v.scale, reservedTop) : v.parent;
             const UiPlacement placement = ut ? ut->Place(v.placement, rect) : v.placement;
             m_Elements.push_back({&o, rect, placement, v.scale, nullptr, nullptr});
             pushChildren(*v.transform, rect, placement);

@@ -9,7 +9,26 @@
 
 namespace tf {
 
-Rect UiTransform::Layout(const Rect& parent, float scale) const {
+namespace {
+ReservedAreaFn g_Reserved = nullptr;
+}  // namespace
+
+void SetReservedScreenArea(ReservedAreaFn area) { g_Reserved = area; }
+
+Rect ReservedScreenArea(int width, int height) { return g_Reserved && width > 0 && height > 0 ? g_Reserved(width, height) : Rect{}; }
+
+float ReservedTop(float screenWidth, float screenHeight) {
+    const Rect r = ReservedScreenArea(static_cast<int>(screenWidth), static_cast<int>(screenHeight));
+    return r.width > 0 && r.height > 0 ? r.y + r.height : 0.0f;
+}
+
+Rect UiTransform::Layout(const Rect& outer, float scale, float reservedTop) const {
+    Rect parent = outer;
+    if (avoidReserved && reservedTop > parent.y) {
+        const float top = parent.y + parent.height;
+        parent.y = std::min(reservedTop, top);
+        parent.height = top - parent.y;
+    }
     const Vec2 parentSize = parent.Size();
     const Vec2 span = anchorMax - anchorMin;
     // The object's Transform adds to the layout (tweens and scripts move UI that way): its local
@@ -69,11 +88,12 @@ std::optional<Rect> ScreenRectOf(const SceneObject& object, float screenWidth, f
     }
     if (!canvas && !object.GetComponent<UiTransform>()) return std::nullopt;
     const float scale = canvas ? canvas->ScaleFor(screenWidth, screenHeight) : 1.0f;
+    const float reservedTop = ReservedTop(screenWidth, screenHeight);
     Rect rect{0, 0, screenWidth, screenHeight};
     UiPlacement placed;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (const UiTransform* ut = (*it)->GetComponent<UiTransform>()) {
-            rect = ut->Layout(rect, scale);
+            rect = ut->Layout(rect, scale, reservedTop);
             placed = ut->Place(placed, rect);
         }
     if (placement) *placement = placed;
@@ -97,6 +117,7 @@ void UiTransform::Reflect(TypeBuilder<UiTransform>& t) {
     t.Field("pivot", &UiTransform::pivot);
     t.Field("sizeDelta", &UiTransform::sizeDelta);
     t.Field("anchoredPosition", &UiTransform::anchoredPosition);
+    t.Field("avoidReserved", &UiTransform::avoidReserved);
 }
 
 }  // namespace tf

@@ -3,20 +3,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/HeadlessRun.h"
+#include "gameplay/GamePlayHandler.h"
+#include "platform/ads/AdArea.h"
+#include "platform/ads/AdOverlay.h"
+#include "platform/ads/PrimaryAdSimulator.h"
+#include "player/TouchButton.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
 #include "hunt/IDamageable.h"
 #include "foundation/GameData.h"
 #include "foundation/BestTimes.h"
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/HudLayout.h"
 #include "gameplay/KillFeedback.h"
+#include "gameplay/Level1Handler.h"
 #include "gameplay/Level2Handler.h"
 #include "gameplay/Level4Handler.h"
 #include "gameplay/Level5Handler.h"
@@ -31,6 +42,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/hud/HudMarker.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/TempDir.h"
@@ -70,7 +82,7 @@ protected:
         tf::Screen::SetSize(1280, 720);
         GameData::Unload();
     }
-    void Start(int level, int mode = 0, int width = 1280, int height = 720) {
+    void Start(int level, int mode = 0, int width = 1280, int height = 720, bool skipIntro = true) {
         std::string error;
         ASSERT_TRUE(tidefang::StoreSelection(dir.Path(), mode, level, error)) << error;
         tf::Prefs::Open(dir.Path());
@@ -78,7 +90,8 @@ protected:
         options.fixedFrameDuration = 1.0f / 60.0f;
         runtime = std::make_unique<tf::Runtime>(options);
         // Skip the intro, then bite at frame 40 and every 36 frames after.
-        json events = json::array({{{"frame", 20}, {"press", "skipButton"}}});
+        json events = json::array();
+        if (skipIntro) events.push_back({{"frame", 20}, {"press", "skipButton"}});
         for (int f = 40; f < 3000; f += 36) events.push_back({{"frame", f}, {"press", "attackButton"}});
         runtime->AddSubsystem(tf::InputScript::Parse(json{{"events", events}}.dump(), "hud input"));
         tidefang::AddHeadlessSubsystems(*runtime);
@@ -123,7 +136,8 @@ private:
 TEST_F(GameplayHud, NothingOfTheHudCoversAnotherPieceOrTheBannerAtEverySize) {
     const struct {
         int width, height;
-    } sizes[] = {{800, 600}, {1280, 720}, {2400, 1080}, {1080, 2400}};
+    } sizes[] = {{800, 600}, {1280, 720}, {1366, 720} /* the width only */, {1366, 768} /* the height only */,
+                 {2400, 1080}, {1080, 2400}};
     Start(1);
     Frames(30);  // past the skip: play has begun, the controls are shown
     ASSERT_TRUE(Active("controls"));
@@ -159,35 +173,59 @@ TEST_F(GameplayHud, NothingOfTheHudCoversAnotherPieceOrTheBannerAtEverySize) {
         }
         EXPECT_GT(p.markers.height, s.height * 0.25f) << "too little room left for the markers";
         EXPECT_EQ(tf::HudMarkers::SafeArea(), p.markers);
+        EXPECT_EQ(tf::HudMarkers::KeepOut(), p.keepOut);
         // Markers grow with the controls: BOOST is 130 canvas units across.
         EXPECT_NEAR(tf::HudMarkers::Scale() * 130, p.boost.width, 0.5f);
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-// A marker of a fish behind the shark goes to the bottom edge: the safe area's, above the controls.
-TEST_F(GameplayHud, AMarkerBehindTheCameraStaysAboveTheControls) {
+// Level 1's fish below the horizon: each marker sits on its fish unless that covers one of the
+// HUD's pieces, and then sits clear of them pointing at it; a fish straight behind the shark is
+// marked on the bottom edge, above the controls and the banner's area.
+TEST_F(GameplayHud, MarkersSitOnTheirFishAndOnlyTheHudsPiecesPushThemAside) {
     Start(1, 0, 800, 600);
     Frames(30);
     const HudLayout::Placement p = Find("hud")->GetComponent<HudLayout>()->Apply(800, 600);
+    EXPECT_EQ(tf::HudMarkers::KeepOut(), p.keepOut);
     const tf::Camera* cam = tf::Camera::Main();
     ASSERT_TRUE(cam);
-    const tf::Transform& view = cam->GetTransform();
-    int checked = 0;
-    for (const tf::HudMarker* m : tf::HudMarker::AllEnabled()) {
-        const auto at = m->Placement();
-        ASSERT_TRUE(at);
-        EXPECT_GE(at->position.y, p.markers.y) << m->GetSceneObject().Name();
-        EXPECT_LE(at->position.y, p.markers.y + p.markers.height) << m->GetSceneObject().Name();
-        ++checked;
+    const auto covers = [](const tf::Rect& r, tf::Vec2 at, float half) {
+        return at.x + half > r.x && at.x - half < r.x + r.width && at.y + half > r.y && at.y - half < r.y + r.height;
+    };
+    int onTarget = 0, checked = 0;
+    for (int frame = 0; frame < 240; frame += 20, Frames(20)) {
+        const tf::Mat4 vp = cam->ProjectionMatrix(800.0f / 600.0f) * cam->ViewMatrix();
+        for (const tf::HudMarker* m : tf::HudMarker::AllEnabled()) {
+            const auto at = m->Placement();
+            ASSERT_TRUE(at);
+            const float half = m->size * tf::HudMarkers::Scale() * 0.5f;
+            const tf::Vec4 clip = vp * tf::Vec4(m->TargetPosition(), 1);
+            const tf::Vec2 seen = (tf::Vec2(clip) / clip.w * 0.5f + 0.5f) * tf::Vec2(800, 600);
+            const bool visible = clip.w > 0 && seen.x >= 0 && seen.x <= 800 && seen.y >= 0 && seen.y <= 600;
+            const bool free = std::none_of(p.keepOut.begin(), p.keepOut.end(), [&](const tf::Rect& r) { return covers(r, seen, half); });
+            for (const tf::Rect& r : p.keepOut) EXPECT_FALSE(covers(r, at->position, half)) << m->GetSceneObject().Name() << " on " << Show(r);
+            if (visible && free && seen.x > 36 && seen.x < 764 && seen.y > 36 && seen.y < 564) {
+                EXPECT_NEAR(glm::distance(at->position, seen), 0, 0.5f) << "a fish seen at (" << seen.x << ", " << seen.y
+                                                                        << ") is marked at (" << at->position.x << ", " << at->position.y << ")";
+                EXPECT_FALSE(at->ShowsArrow());
+                ++onTarget;
+            } else {
+                EXPECT_TRUE(at->ShowsArrow()) << "a marker away from its fish must point at it";
+            }
+            ++checked;
+        }
     }
-    EXPECT_GT(checked, 0) << "level 1 marks two fish";
+    EXPECT_GT(checked, 0) << "level 1 marks its fish";
+    EXPECT_GT(onTarget, 0) << "no fish was ever seen clear of the HUD";
     // And one placed straight behind the camera, for certain.
-    const tf::MarkerPlacement behind = tf::HudMarker::Place(
-        view.Position() - view.Forward() * 10.0f, cam->ProjectionMatrix(800.0f / 600.0f) * cam->ViewMatrix(), {800, 600}, 36,
-        tf::HudMarkers::SafeArea());
-    EXPECT_NEAR(behind.position.y, p.markers.y + 36, 0.5);
-    for (const tf::Rect& r : {p.boost, p.bite, p.hint, p.banner}) EXPECT_GT(behind.position.y - 36, r.y + r.height - 1);
+    const tf::Transform& view = cam->GetTransform();
+    const tf::Mat4 vp = cam->ProjectionMatrix(800.0f / 600.0f) * cam->ViewMatrix();
+    const tf::MarkerPlacement behind = tf::HudMarker::Place(view.Position() - view.Forward() * 10.0f, vp, {800, 600}, 36, {},
+                                                            tf::HudMarkers::KeepOut(), 30 * tf::HudMarkers::Scale());
+    EXPECT_NEAR(behind.position.x, 400, 0.5);
+    for (const tf::Rect& r : {p.banner, p.boost, p.bite, p.hint}) EXPECT_FALSE(covers(r, behind.position, 15 * tf::HudMarkers::Scale()));
+    EXPECT_GT(behind.position.y, p.banner.y + p.banner.height);
 }
 
 // Each kill moves the count, pops up where it happened, shakes the camera and stops the clock for
@@ -267,20 +305,294 @@ TEST_F(GameplayHud, ThePauseDuringAHitStopStands) {
     EXPECT_TRUE(Active("pausePanel"));
 }
 
+// The pause, complete and failed panels and every mode's tutorial pages: the scene does not show
+// through any of them.
 TEST_F(GameplayHud, NothingOfTheHudReadsThroughItsPanels) {
-    Start(1);
-    for (const char* id : {"pausePanel", "levelCompletePanel", "levelFailPanel"}) {
-        SCOPED_TRACE(id);
+    const auto opaque = [](const tf::SceneObject& panel) {
+        SCOPED_TRACE(panel.Name());
         // A full-screen shade with its box on it: what shows through is what neither stops.
-        const tf::SceneObject* panel = Find(id);
-        ASSERT_NE(panel, nullptr);
-        const tf::Image* shade = panel->GetComponent<tf::Image>();
+        const tf::Image* shade = panel.GetComponent<tf::Image>();
         ASSERT_NE(shade, nullptr);
-        const tf::Image* box = Find((std::string(id) + "Box").c_str())->GetComponent<tf::Image>();
+        ASSERT_FALSE(panel.GetTransform().Children().empty());
+        const tf::Image* box = panel.GetTransform().Children().front()->GetSceneObject().GetComponent<tf::Image>();
         ASSERT_NE(box, nullptr);
         EXPECT_LE(1 - shade->color.a, 0.05f) << "around the box";
         EXPECT_LE((1 - shade->color.a) * (1 - box->color.a), 0.001f) << "under the box";
+    };
+    Start(1);
+    for (const char* id : {"pausePanel", "levelCompletePanel", "levelFailPanel"}) {
+        ASSERT_NE(Find(id), nullptr) << id;
+        opaque(*Find(id));
     }
+    Stop();
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        Start(0, mode);
+        Frames(2);
+        const Level1Handler* tutorial = tf::FindFirst<Level1Handler>();
+        ASSERT_NE(tutorial, nullptr);
+        ASSERT_EQ(tutorial->TutorPanels.size(), 6u);
+        for (const auto& panel : tutorial->TutorPanels) opaque(*panel);
+        Stop();
+    }
+}
+
+// No control of the screen now shown lies in the banner's area, at desktop sizes and on a phone
+// both ways up.
+void ExpectNoControlUnderTheBanner(tf::Runtime& runtime, const char* state) {
+    const struct {
+        int width, height;
+    } sizes[] = {{800, 600}, {1280, 720}, {1081, 2402}, {2402, 1081}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::string(state) + " at " + std::to_string(s.width) + "x" + std::to_string(s.height));
+        tf::Screen::SetSize(s.width, s.height);
+        runtime.Frame();
+        const tf::Rect banner = tf::AdArea::BannerArea(s.width, s.height);
+        int controls = 0;
+        for (const tf::UiElement& e : tf::UiSystem::Current()->LayOut(s.width, s.height)) {
+            const tf::Button* button = e.object->GetComponent<tf::Button>();
+            const bool control = (button && button->IsActiveAndEnabled()) || e.object->GetComponent<TouchButton>();
+            // Full-screen shades and the touch pad take the whole screen by design.
+            if (!control || (e.rect.width >= s.width && e.rect.height >= s.height)) continue;
+            ++controls;
+            EXPECT_FALSE(Overlap(e.rect, banner)) << e.object->Name() << " " << Show(e.rect) << " under the banner " << Show(banner);
+        }
+        EXPECT_GT(controls, 0);
+    }
+}
+
+// "Drag to look and steer" reads over sand and sky alike: a dark backing under the text, which
+// still lets a drag that starts on it reach the touch pad.
+TEST_F(GameplayHud, TheDragHintHasABackingAndPassesTouchesToThePad) {
+    Start(1);
+    Frames(30);
+    ASSERT_TRUE(Active("padHint"));
+    const tf::Image* backing = Find("padHint")->GetComponent<tf::Image>();
+    ASSERT_NE(backing, nullptr) << "bare text over the view";
+    EXPECT_GE(backing->color.a, 0.6f);
+    EXPECT_LE(std::max({backing->color.r, backing->color.g, backing->color.b}), 0.2f) << "a light backing under white text";
+    const tf::Rect hint = *tf::ScreenRectOf(*Find("padHint"), 1280, 720);
+    EXPECT_EQ(tf::UiSystem::ReceiverFor(tf::UiSystem::Current()->HitTest(hint.Center())), Find("touchPad"));
+}
+
+// Every gameplay screen: the intro's Skip, the HUD, each panel and every mode's tutorial pages.
+TEST_F(GameplayHud, NoControlOfAnyScreenLiesUnderTheBanner) {
+    const auto check = [&](const char* state) { ExpectNoControlUnderTheBanner(*runtime, state); };
+    Start(1, 0, 1280, 720, false);
+    Frames(5);
+    ASSERT_TRUE(Active("skipButton"));
+    check("the intro");
+    Find("gameplay")->GetComponent<GamePlayHandler>()->SkipTimeLine();
+    Frames(2);
+    ASSERT_TRUE(Active("controls"));
+    check("play");
+    for (const char* panel : {"pausePanel", "levelCompletePanel", "levelFailPanel"}) {
+        Find(panel)->SetActive(true);
+        check(panel);
+        Find(panel)->SetActive(false);
+    }
+    Stop();
+    for (int mode = 0; mode < 3; ++mode) {
+        Start(0, mode);
+        Frames(5);
+        const Level1Handler* tutorial = tf::FindFirst<Level1Handler>();
+        ASSERT_NE(tutorial, nullptr);
+        for (const auto& panel : tutorial->TutorPanels) {
+            for (const auto& other : tutorial->TutorPanels) other->SetActive(other == panel);
+            check(("mode " + std::to_string(mode) + " " + panel->Name()).c_str());
+        }
+        Stop();
+    }
+}
+
+// The other screens a banner shows over: the ads' test panel (its own banner buttons).
+TEST_F(GameplayHud, NoControlOfTheAdsTestPanelLiesUnderTheBanner) {
+    Start(1);
+    runtime->LoadSceneNow(tf::SceneFileFor("AdsTestPanel"), "AdsTestPanel", tf::Scenes::IndexOf("AdsTestPanel"));
+    Frames(2);
+    ExpectNoControlUnderTheBanner(*runtime, "the ads' test panel");
+}
+
+// After Next the banner stays up through the next level's intro: on an upright phone Skip must
+// still take a tap at its centre (the banner takes the touches on it).
+TEST_F(GameplayHud, SkipTakesATapWhileTheBannerIsUpOnAnUprightPhone) {
+    Start(2, 0, 1081, 2402, false);
+    auto sim = std::dynamic_pointer_cast<tf::PrimaryAdSimulator>(tf::PrimaryAdSdk::Current());
+    ASSERT_TRUE(sim);
+    auto overlay = std::make_unique<tf::AdOverlay>();
+    auto banner = sim->CreateBanner("banner", tf::AdArea::BannerSize(), tf::AdArea::kBannerPosition);
+    banner->Load(tf::AdRequest::Builder().Build());
+    for (int i = 0; i < 10; ++i) sim->Update(0.2f);
+    Frames(5);
+    ASSERT_TRUE(Active("skipButton"));
+    const tf::Vec2 skip = *Find("skipButton")->GetComponent<tf::UiTransform>()->ScreenCenter();
+    ASSERT_TRUE(overlay->OnPointerDown(0, tf::AdArea::BannerArea(1081, 2402).Center())) << "the banner is up and takes its touches";
+    const auto* driver = Find("gameplay")->GetComponent<GamePlayHandler>();
+    EXPECT_FALSE(driver->PlayStarted());
+    tf::Input::QueueTouchDown(3, skip);
+    Frames(1);
+    tf::Input::QueueTouchUp(3);
+    Frames(2);
+    EXPECT_TRUE(driver->PlayStarted()) << "the tap on Skip at (" << skip.x << ", " << skip.y << ") did nothing";
+    banner->Destroy();
+    overlay.reset();
+}
+
+// A tutorial page is a modal panel that holds the clock: the pause button behind it is covered as
+// under any panel (no hover light, no touch, no Escape), and pauses again once the page is gone.
+TEST_F(GameplayHud, ThePauseButtonIsCoveredByATutorialPageAndWorksBetweenPages) {
+    Start(0);
+    Frames(5);
+    ASSERT_TRUE(Active("tutorPanel0"));
+    const tf::Vec2 pause = *Find("pauseButton")->GetComponent<tf::UiTransform>()->ScreenCenter();
+    const auto& button = *Find("pauseButton")->GetComponent<tf::Button>();
+    const auto& image = *Find("pauseButton")->GetComponent<tf::Image>();
+    const auto key = [&](tf::Key k) {
+        tf::Input::QueueKey(k, true);
+        Frames(1);
+        tf::Input::QueueKey(k, false);
+        Frames(1);
+    };
+    tf::Input::SetHoverPosition(pause);
+    Frames(1);
+    EXPECT_EQ(image.Tint(), button.normalColor) << "the covered pause button lights under the mouse";
+    key(tf::Key::Escape);
+    tf::Input::QueueTouchDown(2, pause);
+    Frames(1);
+    tf::Input::QueueTouchUp(2);
+    Frames(1);
+    EXPECT_FALSE(Active("pausePanel"));
+    EXPECT_TRUE(Active("tutorPanel0"));
+    EXPECT_EQ(tf::Time::TimeScale(), 0.0f);
+
+    // OK, Show me, Try it: the turning practice runs the clock and shows no page.
+    for (const char* id : {"okBtn", "touchCtrlsBtn", "horizontalPadBtn"}) Find(id)->GetComponent<tf::Button>()->Click();
+    Frames(2);
+    ASSERT_FALSE(Active("tutorPanel2"));
+    EXPECT_EQ(tf::Time::TimeScale(), 1.0f);
+    EXPECT_NE(image.Tint(), button.normalColor) << "uncovered, it lights under the mouse";
+    tf::Input::SetHoverPosition(std::nullopt);
+    key(tf::Key::Escape);
+    EXPECT_TRUE(Active("pausePanel"));
+    EXPECT_EQ(tf::Time::TimeScale(), 0.0f);
+}
+
+// The bot hunting the squid in modes 0 and 1 at the desktop's sizes: BITE never stands on the
+// squid's body (its capsule's axis, sampled), frame by frame from the start of play to the kill.
+TEST(BossLevelFraming, BiteNeverCoversTheSquidsBody) {
+    for (const int mode : {0, 1})
+        for (const auto& [w, h] : {std::pair{800, 600}, {1280, 720}}) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            TempDir dir;
+            tidefang::PrepareHeadlessRun(7);
+            std::string error;
+            ASSERT_TRUE(tidefang::StoreSelection(dir.Path(), mode, 4, error)) << error;
+            tf::Prefs::Open(dir.Path());
+            int covered = 0, seen = 0;
+            {
+                std::vector<std::unique_ptr<tf::Subsystem>> bot;
+                bot.push_back(std::make_unique<tidefang::Autoplay>());
+                const auto made = tidefang::MakeHeadlessRuntime(1.0f / 60.0f, std::move(bot));
+                tf::Runtime& runtime = *made;
+                tf::Screen::SetSize(w, h);
+                runtime.LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", tf::Scenes::IndexOf("GamePlay"));
+                for (long frame = 0; frame < 2400; ++frame) {
+                    runtime.Frame();
+                    // Found again each frame: once the squid is dead the bot goes on to Next.
+                    const GamePlayHandler* driver = tf::FindFirst<GamePlayHandler>();
+                    if (!driver || !driver->PlayStarted()) continue;
+                    auto* level = dynamic_cast<Level5Handler*>(driver->m_CurrentLevel.Get());
+                    const tf::Camera* cam = tf::Camera::Main();
+                    if (!level || !level->enemyBoat || !cam) break;
+                    if (level->enemyBoat->isDamaged()) break;
+                    const tf::Rect bite = *tf::ScreenRectOf(*runtime.FindById("attackButton"), float(w), float(h));
+                    const tf::Mat4 vp = cam->ProjectionMatrix(float(w) / float(h)) * cam->ViewMatrix();
+                    const tf::Transform& body = level->enemyBoat->GetTransform();
+                    bool onBite = false, inView = false;
+                    for (const float z : {-5.5f, -3.5f, -1.5f, 0.5f, 2.5f}) {
+                        const tf::Vec4 c = vp * tf::Vec4(body.TransformPoint({0, 0, z}), 1);
+                        if (c.w <= 0) continue;
+                        const tf::Vec2 at = (tf::Vec2(c) / c.w * 0.5f + 0.5f) * tf::Vec2(float(w), float(h));
+                        inView |= at.x >= 0 && at.x < w && at.y >= 0 && at.y < h;
+                        onBite |= bite.Contains(at);
+                    }
+                    seen += inView;
+                    covered += onBite;
+                }
+                runtime.Shutdown();
+            }
+            tf::Prefs::Close();
+            GameData::Unload();
+            EXPECT_GT(seen, 60) << "the squid was hardly in view";
+            EXPECT_EQ(covered, 0) << "BITE stood on the squid's body in " << covered << " of " << seen << " frames it was seen";
+        }
+    tf::Screen::SetSize(1280, 720);
+}
+
+// Mode 2's tutorial with the bot: until the page that sends the shark through the rig ("Mind the
+// rig"), the rig (its legs, braces, deck, tower and crane as boxes) is scenery: in view, never
+// filling it. Measured as the part of the screen its outline takes, on every frame no page covers.
+TEST(TutorialFraming, TheRigNeverFillsTheView) {
+    for (const auto& [w, h] : {std::pair{800, 600}, {1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        TempDir dir;
+        tidefang::PrepareHeadlessRun(7);
+        std::string error;
+        ASSERT_TRUE(tidefang::StoreSelection(dir.Path(), 2, 0, error)) << error;
+        tf::Prefs::Open(dir.Path());
+        float worst = 0, at240 = -1;
+        long worstFrame = -1;
+        {
+            std::vector<std::unique_ptr<tf::Subsystem>> bot;
+            bot.push_back(std::make_unique<tidefang::Autoplay>());
+            const auto made = tidefang::MakeHeadlessRuntime(1.0f / 60.0f, std::move(bot));
+            tf::Runtime& runtime = *made;
+            tf::Screen::SetSize(w, h);
+            runtime.LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", tf::Scenes::IndexOf("GamePlay"));
+            std::vector<const tf::SceneObject*> rig;
+            for (const tf::SceneObject* o : runtime.AllObjects())
+                if (o->Name().rfind("Rig ", 0) == 0) rig.push_back(o);
+            ASSERT_GE(rig.size(), 10u);
+            long played = 0;
+            for (long frame = 0; frame < 1200; ++frame) {
+                runtime.Frame();
+                const Level1Handler* tutorial = tf::FindFirst<Level1Handler>();
+                const GamePlayHandler* driver = tf::FindFirst<GamePlayHandler>();
+                if (!tutorial || !driver || !driver->PlayStarted()) break;
+                ++played;
+                if (tutorial->panelIndex >= 4) break;  // "Mind the rig": now the shark swims through it
+                const bool page = std::any_of(tutorial->TutorPanels.begin(), tutorial->TutorPanels.end(),
+                                              [](const auto& p) { return p && p->ActiveSelf(); });
+                const tf::Camera* cam = tf::Camera::Main();
+                if (page || !cam) continue;
+                const tf::Mat4 vp = cam->ProjectionMatrix(float(w) / float(h)) * cam->ViewMatrix();
+                tf::Vec2 lo(INFINITY), hi(-INFINITY);
+                for (const tf::SceneObject* o : rig)
+                    for (int c = 0; c < 8; ++c) {
+                        const tf::Vec3 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f, (c & 4) ? 0.5f : -0.5f);
+                        const tf::Vec4 p = vp * tf::Vec4(o->GetTransform().TransformPoint(corner), 1);
+                        if (p.w <= 0.1f) continue;
+                        const tf::Vec2 ndc = glm::clamp(tf::Vec2(p) / p.w, tf::Vec2(-1), tf::Vec2(1));
+                        lo = glm::min(lo, ndc);
+                        hi = glm::max(hi, ndc);
+                    }
+                const float share = hi.x > lo.x && hi.y > lo.y ? (hi.x - lo.x) * (hi.y - lo.y) / 4 : 0.0f;
+                if (share > worst) {
+                    worst = share;
+                    worstFrame = played;
+                }
+                if (played == 240) at240 = share;
+            }
+            runtime.Shutdown();
+        }
+        tf::Prefs::Close();
+        GameData::Unload();
+        std::printf("rig at %dx%d: %.2f of the view at play frame 240, at most %.2f (play frame %ld)\n", w, h, at240, worst, worstFrame);
+        // Facing it from 34 m the outline took 0.43-0.45 of the view four seconds in, 0.8-0.9 at worst.
+        EXPECT_LT(at240, 0.3f) << "four seconds into play";
+        EXPECT_LT(worst, 0.45f) << "at play frame " << worstFrame;
+    }
+    tf::Screen::SetSize(1280, 720);
 }
 
 TEST_F(GameplayHud, TheBossShowsAliveThenHit) {

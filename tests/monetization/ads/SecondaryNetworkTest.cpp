@@ -66,6 +66,9 @@ TEST_F(SecondaryNetworkTest, TheListenerIsRemovedWhenTheApplicationQuits) {
     facade->onRewardComplete = [&] { ++rewards; };
     zevra->ShowRewardedAd();
     Frames(1);
+    // Shown, so the reward below can only be missing because the listener went with the game.
+    ASSERT_TRUE(secondary->Shown()) << "the rewarded ad never showed";
+    EXPECT_EQ(secondary->Shown()->placementId, "Rewarded_Android");
     runtime->Shutdown();
     secondary->FinishShownAd();
     secondary->Update(0.1f);  // the SDK outlives the game's objects

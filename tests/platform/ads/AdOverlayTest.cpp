@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ads/AdArea.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/PrimaryAdSimulator.h"
 #include "platform/ads/SecondaryAdSimulator.h"
 #include "platform/input/Input.h"
 #include "platform/core/Screen.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -107,15 +109,16 @@ TEST_F(Overlay, BannersAreDrawnWhereTheyAreAndKeepTheirTouches) {
     EXPECT_EQ(Quads(), 0);
 }
 
-// The area the HUD keeps free is where the game's banner shows, at every size it lays out for.
+// The area every screen keeps free is where the game's banner shows (its own view, made as the
+// game makes it), at every size the screens lay out for.
 TEST_F(Overlay, TheBannerAreaIsWhereTheGamesBannerShows) {
-    auto banner = sim->CreateBanner("b", tf::AdSize::AnchoredAdaptive(320), tf::AdPosition::Bottom);
+    auto banner = sim->CreateBanner("b", tf::AdArea::BannerSize(), tf::AdArea::kBannerPosition);
     banner->Load(tf::AdRequest::Builder().Build());
     Run(0.2f);
-    for (const auto& [w, h] : {std::pair{800, 600}, {1280, 720}, {2400, 1080}, {1080, 2400}}) {
+    for (const auto& [w, h] : {std::pair{800, 600}, {1280, 720}, {2400, 1080}, {1080, 2400}, {1081, 2402}, {2402, 1081}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         tf::Screen::SetSize(w, h);
-        const tf::Rect a = tf::AdOverlay::BottomBannerArea(w, h);
+        const tf::Rect a = tf::AdArea::BannerArea(w, h);
         EXPECT_EQ(a.y, 0);
         EXPECT_NEAR(a.x + a.width / 2, w / 2.0f, 0.5f);
         EXPECT_TRUE(overlay->OnPointerDown(0, {a.x + 1, a.y + 1}));
@@ -177,6 +180,37 @@ TEST_F(Overlay, TheGameUnderAFullScreenAdGetsNoKeysAndTheAdsCloseButtonTakesThem
     EXPECT_EQ(skips, 0);
     press(tf::Key::Enter);
     EXPECT_EQ(skips, 1) << "with the ad gone the key reaches the game again";
+}
+
+// Shows its ad in the update when Enter goes down: the ad's capture begins after the frame's
+// pointer events, before the buttons behind read their keys.
+class ShowsAdOnEnter : public tf::Component {
+    TF_COMPONENT(ShowsAdOnEnter)
+public:
+    static inline std::shared_ptr<tf::InterstitialAd> ad;
+
+protected:
+    void OnUpdate() override {
+        if (ad && tf::Input::GetKeyDown(tf::Key::Enter)) ad->Show();
+    }
+};
+
+TEST_F(Overlay, AnAdShownLaterInTheFrameKeepsThatFramesKeysFromTheButtonsBehind) {
+    tf::ComponentRegistry::Instance().Register<ShowsAdOnEnter>();
+    ShowsAdOnEnter::ad = sim->CreateInterstitial("i");
+    ShowsAdOnEnter::ad->Load(tf::AdRequest::Builder().Build());
+    Run(0.2f);
+    LoadScene(CanvasScene(R"({"id": "pauseKey", "components": [{"type": "ShowsAdOnEnter"}]}, )" +
+                          Box("play", "canvas", 0, 0, 800, 600, R"(, {"type": "Button", "keys": ["Enter"]})")));
+    tf::UiSystem::Ensure();
+    int plays = 0;
+    Get<tf::Button>("play").AddListener(Get<tf::Button>("play"), [&] { ++plays; });
+    tf::Input::QueueKey(tf::Key::Enter, true);
+    Frames(1);
+    EXPECT_TRUE(sim->Shown());
+    EXPECT_EQ(plays, 0) << "the key that opened the ad reached the button behind it";
+    tf::Input::QueueKey(tf::Key::Enter, false);
+    ShowsAdOnEnter::ad.reset();
 }
 
 TEST_F(Overlay, EachSecondaryFormatIsDrawnAsItself) {

@@ -84,6 +84,29 @@ TEST_F(CanvasLayout, AMenuKeepsItsProportionsAtTwoScreenSizes) {
 }
 
 
+// An element that avoids the reserved area counts its parent from the area's top edge up, so it
+// and its children stay clear of it; a shade without the flag keeps the whole screen. Routing
+// and painting lay out the same.
+TEST_F(CanvasLayout, ElementsThatAvoidTheReservedAreaStandAboveIt) {
+    tf::SetReservedScreenArea([](int w, int) { return tf::Rect{w * 0.25f, 0, w * 0.5f, 60}; });
+    LoadScene(CanvasScene(R"(
+        {"id": "shade", "parent": "canvas", "components": [{"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}]},
+        {"id": "skip", "parent": "canvas", "components": [{"type": "UiTransform", "anchorMin": [1, 0], "anchorMax": [1, 0],
+            "pivot": [1, 0], "anchoredPosition": [-10, 10], "sizeDelta": [100, 40], "avoidReserved": true}]},
+        {"id": "box", "parent": "canvas", "components": [{"type": "UiTransform", "sizeDelta": [400, 500], "avoidReserved": true}]},
+        {"id": "ok", "parent": "box", "components": [{"type": "UiTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0],
+            "pivot": [0.5, 0], "anchoredPosition": [0, 0], "sizeDelta": [160, 40]}]})"));
+    ExpectRect(Get<tf::UiTransform>("shade").ScreenRect(), {0, 0, 800, 600}, "shade");
+    ExpectRect(Get<tf::UiTransform>("skip").ScreenRect(), {690, 70, 100, 40}, "skip, 10 above the area");
+    ExpectRect(Get<tf::UiTransform>("box").ScreenRect(), {200, 80, 400, 500}, "box, centred in what is left");
+    ExpectRect(Get<tf::UiTransform>("ok").ScreenRect(), {320, 80, 160, 40}, "the box's button");
+    const auto elements = tf::UiSystem::Ensure().LayOut(800, 600);
+    ASSERT_EQ(elements.size(), 5u);
+    ExpectRect(elements[2].rect, {690, 70, 100, 40}, "skip laid out for routing");
+    tf::SetReservedScreenArea(nullptr);
+    ExpectRect(Get<tf::UiTransform>("skip").ScreenRect(), {690, 10, 100, 40}, "nothing reserved");
+}
+
 TEST_F(CanvasLayout, TheObjectsTransformMovesAndScalesItsRectangle) {
     LoadScene(CanvasScene(Box("box", "canvas", 100, 100, 200, 100)));
     auto& box = Obj("box");

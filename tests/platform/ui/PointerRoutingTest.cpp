@@ -249,5 +249,22 @@ TEST_F(ButtonRouting, AListenerIsSkippedOnceItsOwnerIsDestroyed) {
     }
 }
 
+// An earlier listener of the same click destroys a later one's owner: the later one must not
+// run, since it would read its freed owner (ASan reports it; the recorded calls show it anyway).
+TEST_F(ButtonRouting, AListenerWhoseOwnerAnEarlierListenerDestroyedDoesNotRun) {
+    auto& play = Get<tf::Button>("play");
+    tf::Button& owner = Get<tf::Button>("quit");
+    std::vector<std::string> calls;
+    play.AddListener(play, [&] {
+        calls.push_back("destroys quit");
+        tf::DestroyNow(&Obj("quit"));
+    });
+    play.AddListener(owner, [&calls, &owner] { calls.push_back(owner.interactable ? "quit's" : "quit's, not interactable"); });
+    play.AddListener(play, [&calls] { calls.push_back("play's own"); });
+    Tap(0, {50, 50});
+    EXPECT_EQ(calls, (std::vector<std::string>{"destroys quit", "play's own"}));
+    EXPECT_EQ(runtime->FindById("quit"), nullptr);
+}
+
 }  // namespace
 }  // namespace tftest
