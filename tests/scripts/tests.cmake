@@ -12,3 +12,8 @@ if(TARGET tidefang)
   set_tests_properties(docs_images_script PROPERTIES TIMEOUT 120
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=path_list_append:detect_leaks=0")
 endif()
+
+# scripts/digest_diff.py against the digests of real runs (--digest).
+if(TARGET tidefang AND Python3_Interpreter_FOUND)
+  add_test(NAME digest_diff_script COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_CURRENT_LIST_DIR}/digest_diff_test.py $<TARGET_FILE:tidefang>)
+endif()

@@ -91,9 +91,9 @@ void SinCosDouble(float x, double& s, double& c) {
     }
 }
 
-// e^(r + k ln 2) = e^r * 2^k for |r| <= ln2/2 (Taylor to r^12: error below 2e-16), -1022 <= k <= 1023.
-constexpr double kExp[] = {1.0, 1.0, 1.0 / 2, 1.0 / 6, 1.0 / 24, 1.0 / 120, 1.0 / 720, 1.0 / 5040, 1.0 / 40320,
-                           1.0 / 362880, 1.0 / 3628800, 1.0 / 39916800, 1.0 / 479001600.0};
+// e^(r + k ln 2) = e^r * 2^k for |r| <= ln2/2 (Taylor to r^11: error below 1e-14), -1022 <= k <= 1023.
+constexpr double kExp[] = {1.0,       1.0,        1.0 / 2,      1.0 / 6,       1.0 / 24,      1.0 / 120,
+                           1.0 / 720, 1.0 / 5040, 1.0 / 40320, 1.0 / 362880, 1.0 / 3628800, 1.0 / 39916800};
 double ExpReduced(double r, int k) { return Horner(kExp, r) * Pow2(k); }
 
 // e^x for |x| <= 200 (enough for any float result).
@@ -113,9 +113,8 @@ void LogParts(double x, int& e, double& lnm) {
         m *= 0.5;  // exact
         ++e;
     }
-    // ln m = 2 atanh s, s = (m - 1) / (m + 1), |s| <= 0.172: the series to s^23 (error below 1e-17).
-    static constexpr double kOdd[] = {1.0,      1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11,
-                                      1.0 / 13, 1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23};
+    // ln m = 2 atanh s, s = (m - 1) / (m + 1), |s| <= 0.172: the series to s^15 (error below 1e-12).
+    static constexpr double kOdd[] = {1.0, 1.0 / 3, 1.0 / 5, 1.0 / 7, 1.0 / 9, 1.0 / 11, 1.0 / 13, 1.0 / 15};
     const double s = (m - 1.0) / (m + 1.0);
     lnm = 2.0 * s * Horner(kOdd, s * s);
 }
@@ -128,7 +127,8 @@ double LogDouble(double x) {
 }
 
 // atan of a finite double: |x| > 1 as pi/2 - atan(1/x), then two halvings of the angle
-// (atan a = 2 atan(a / (1 + sqrt(1 + a^2)))) to |a| <= tan(pi/16), then the series to a^23.
+// (atan a = 2 atan(a / (1 + sqrt(1 + a^2)))) to |a| <= tan(pi/16), then the series to a^15
+// (error below 2e-12).
 double AtanDouble(double x) {
     const bool negative = std::signbit(x);
     double a = Abs(x);
@@ -136,8 +136,7 @@ double AtanDouble(double x) {
     if (inverted) a = 1.0 / a;
     a = a / (1.0 + std::sqrt(1.0 + a * a));
     a = a / (1.0 + std::sqrt(1.0 + a * a));
-    static constexpr double kAlternating[] = {1.0,       -1.0 / 3, 1.0 / 5,   -1.0 / 7, 1.0 / 9,   -1.0 / 11,
-                                              1.0 / 13,  -1.0 / 15, 1.0 / 17, -1.0 / 19, 1.0 / 21, -1.0 / 23};
+    static constexpr double kAlternating[] = {1.0, -1.0 / 3, 1.0 / 5, -1.0 / 7, 1.0 / 9, -1.0 / 11, 1.0 / 13, -1.0 / 15};
     double angle = 4.0 * a * Horner(kAlternating, a * a);
     if (inverted) angle = kPiOver2 - angle;
     return negative ? -angle : angle;
