@@ -3,12 +3,13 @@
 //
 // The platforms' maths libraries differ in the last bits of their results (the desktop's and the
 // browser's are different implementations), and a fixed-step run amplifies any difference. These
-// are the project's own: each is computed in double precision from IEEE additions,
-// multiplications, divisions and square roots only (exact on every host, with contraction off:
-// cmake/Tidefang.cmake), then rounded once to float. Bound: within 1 ulp of the exact value for
-// every float argument (the double result is within 1e-11 relative of it, so the float is almost
-// always the correctly rounded one); sin, cos and tan are held to that for |x| <= 2^20 and stay
-// deterministic, with an absolute error below 1e-6, beyond.
+// are the project's own: each is computed in double precision from IEEE additions, multiplications,
+// divisions and square roots only (correctly rounded on every host, with contraction off:
+// cmake/Tidefang.cmake; and fmod, exact), then rounded once to float. Bound: within 1 ulp of the
+// exact value for every float argument (the double result is within 1e-11 relative of it, so the
+// float is almost always the correctly rounded one); sin, cos and tan are held to that for |x| <=
+// 2^20, and beyond take x modulo 2 pi as a double first: the same everywhere, in [-1, 1], no longer
+// accurate.
 //
 // PortableLibm.cpp defines the C library's float entry points (sinf, cosf, sincosf, ...) on them,
 // so that everything linked into an executable, the physics library and glm included, calls
