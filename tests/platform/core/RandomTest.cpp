@@ -30,6 +30,7 @@ TEST(Random, SequenceOfASeedToTheBit) {
 
 TEST(Random, RangesAndTheirEdges) {
     tf::Random::Seed(3);
+    const auto seeded = tf::Random::State();
     EXPECT_EQ(tf::Random::Range(5, 5), 5);
     EXPECT_EQ(tf::Random::Range(5, 2), 5);
     bool sawLow = false, sawHigh = false;
@@ -46,9 +47,8 @@ TEST(Random, RangesAndTheirEdges) {
         ASSERT_LE(f, 3.0f);
     }
     EXPECT_TRUE(sawLow && sawHigh);
-    const auto state = tf::Random::State();
-    const std::uint64_t next = tf::Random::Next();
+    // Seeding again starts the same sequence over.
+    EXPECT_NE(tf::Random::State(), seeded);
     tf::Random::Seed(3);
-    EXPECT_NE(tf::Random::State(), state);
-    EXPECT_NE(tf::Random::Next(), next);
+    EXPECT_EQ(tf::Random::State(), seeded);
 }
