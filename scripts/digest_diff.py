@@ -5,8 +5,8 @@
 
 Each log is JSON lines as --log-json writes them (or the page's `log` console lines, one object a
 line; other lines are skipped), from a run with --digest (the page: digest=...). Prints the first
-frame whose digest differs, the parts that differ (time, random, tally, objects) and, when both
-runs wrote `--digest objects`, the first object whose state differs, in hierarchy order. Exit code
+frame whose digest differs, the parts that differ (time, random, timers, tally, objects) and,
+when both runs wrote `--digest objects`, the first object whose state differs, in hierarchy order. Exit code
 0 when every frame that both logs have agrees and both have the same frames, 1 when they part,
 2 for a log that cannot be read or holds no digest.
 """
@@ -29,9 +29,11 @@ def read_digests(path):
                 message = record.get("message", "") if isinstance(record, dict) else ""
                 if not message.startswith("digest "):
                     continue
+                # The named parts up to objects=, then the objects' own hashes (--digest objects).
                 fields = message.split(" ")
-                parts = dict(p.split("=", 1) for p in fields[2:6])
-                objects = [tuple(p.rsplit("=", 1)) for p in fields[6:]]
+                end = next((i for i, p in enumerate(fields) if p.startswith("objects=")), len(fields) - 1) + 1
+                parts = dict(p.split("=", 1) for p in fields[2:end] if "=" in p)
+                objects = [tuple(p.rsplit("=", 1)) for p in fields[end:]]
                 frames[record.get("frame")] = {"all": fields[1], "parts": parts, "objects": objects}
     except OSError as e:
         print(f"digest_diff: {path}: {e.strerror}", file=sys.stderr)
@@ -63,7 +65,8 @@ def main(argv):
         x, y = a[frame], b[frame]
         if x["all"] == y["all"]:
             continue
-        parts = [name for name in ("time", "random", "tally", "objects") if x["parts"].get(name) != y["parts"].get(name)]
+        names = list(dict.fromkeys([*x["parts"], *y["parts"]]))
+        parts = [name for name in names if x["parts"].get(name) != y["parts"].get(name)]
         print(f"the runs part at frame {frame}: {', '.join(parts) or 'the digest'} differ")
         if "objects" in parts:
             if x["objects"] and y["objects"]:

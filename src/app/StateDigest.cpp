@@ -6,6 +6,7 @@
 
 #include "gameplay/SharkStats.h"
 #include "platform/core/Random.h"
+#include "platform/core/RoutineScheduler.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/RigidBody.h"
@@ -71,13 +72,18 @@ bool StateDigest::ParseDetail(std::string_view text, Detail& detail) {
 }
 
 std::string StateDigest::Line(tf::Runtime& runtime) {
-    Hasher time, random, tally, objects;
+    Hasher time, random, timers, tally, objects;
     const auto& t = runtime.TimeData();
     time.Word(static_cast<std::uint64_t>(t.frameCount));
     time.Float(t.deltaTime), time.Float(t.unscaledDeltaTime), time.Float(t.smoothDeltaTime);
     time.Float(t.timeScale), time.Float(t.fixedDeltaTime);
     time.Double(t.time), time.Double(t.unscaledTime), time.Double(t.physicsTime);
     for (std::uint64_t w : tf::Random::State()) random.Word(w);
+    runtime.Routines().VisitLive([&](const tf::RoutineState& s) {
+        timers.Word(s.id), timers.Word(static_cast<std::uint64_t>(s.wait)), timers.Double(s.wakeAt);
+        timers.Word(static_cast<std::uint64_t>(s.frame));
+    });
+    runtime.VisitDelayedCalls([&](double due, std::uint64_t seq) { timers.Double(due), timers.Word(seq); });
 
     std::string perObject;
     for (tf::SceneObject* o : runtime.AllObjects(true)) {
@@ -109,10 +115,10 @@ std::string StateDigest::Line(tf::Runtime& runtime) {
         }
     }
     Hasher all;
-    for (const Hasher* part : {&time, &random, &tally, &objects}) all.Word(part->Value());
+    for (const Hasher* part : {&time, &random, &timers, &tally, &objects}) all.Word(part->Value());
     m_Line = "digest ";
     AppendHex(m_Line, all.Value());
-    for (const auto& [name, part] : {std::pair{" time=", &time}, {" random=", &random}, {" tally=", &tally}, {" objects=", &objects}}) {
+    for (const auto& [name, part] : {std::pair{" time=", &time}, {" random=", &random}, {" timers=", &timers}, {" tally=", &tally}, {" objects=", &objects}}) {
         m_Line += name;
         AppendHex(m_Line, part->Value());
     }

@@ -44,7 +44,7 @@ class DigestDiff(unittest.TestCase):
         def log(name, frames):
             with open(self.path(name), "w") as f:
                 for frame, objects in frames:
-                    parts = " ".join(f"{p}=0000000000000001" for p in ("time", "random", "tally"))
+                    parts = " ".join(f"{p}=0000000000000001" for p in ("time", "random", "timers", "tally"))
                     message = f"digest {hash(objects) & 0xffff:016x} {parts} objects={hash(objects) & 0xffff:016x} {objects}"
                     f.write(json.dumps({"frame": frame, "level": "info", "message": message}) + "\n")
             return self.path(name)
