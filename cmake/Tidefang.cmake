@@ -5,6 +5,11 @@ if(TIDEFANG_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Floating point as written, on every host: no fused multiply-adds (GCC contracts by default in GNU
+# modes, clang within expressions), no reassociation (no -ffast-math anywhere), so that the
+# desktop's and the browser's compilers give the same bits (docs/web.md).
+add_compile_options(-ffp-contract=off)
+
 set(TIDEFANG_ASSETS_DIR "${CMAKE_SOURCE_DIR}/assets")
 # Where an installed game keeps its assets, relative to the prefix (the executable is in PREFIX/games).
 set(TIDEFANG_INSTALLED_ASSETS "share/tidefang/assets")

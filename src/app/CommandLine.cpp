@@ -116,6 +116,9 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.logJson = value();
         } else if (a == "--dump") {
             o.dump = value();
+        } else if (a == "--digest") {
+            o.digest = value();
+            if (o.digest != "frame" && o.digest != "objects") throw UsageError("--digest: must be frame or objects");
         } else if (a == "--assets") {
             o.assetsDir = value();
         } else if (a == "--offline" || a == "--online") {
@@ -191,6 +194,7 @@ const char* UsageText() {
            "  --replay FILE         play a recording back (headless or in a window): the same run again\n"
            "  --log-json FILE       every log line as JSON, one per line\n"
            "  --dump FILE           the final scene state as JSON\n"
+           "  --digest frame|objects  a digest of the simulation's state in the log every frame\n"
            "  --assets DIR          the assets folder\n"
            "  --offline, --online   force the internet reachability\n"
            "  --android none|desktop  Android bridge backend\n"

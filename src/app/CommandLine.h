@@ -24,6 +24,7 @@ struct RunOptions {
     std::string replay;   ///< --replay FILE
     std::string logJson;
     std::string dump;
+    std::string digest;  ///< --digest frame|objects: a digest of the state in the log every frame
     std::string assetsDir;
     std::string reachability;  ///< "online", "offline" or empty
     std::string android;       ///< "none", "desktop" or empty (the default for the mode)

@@ -7,6 +7,7 @@
 #include "app/Autoplay.h"
 #include "app/HeadlessRun.h"
 #include "app/Recording.h"
+#include "app/StateDigest.h"
 #include "app/ToolArgs.h"
 #include "app/WindowState.h"
 #include "foundation/DataEncryption.h"
@@ -178,6 +179,7 @@ bool GameRun::Begin(std::string& error) {
     if (o.deviceSdk) tf::Settings::Override("device", "sdk", std::to_string(*o.deviceSdk));
     if (!o.deviceModel.empty()) tf::Settings::Override("device", "model", tf::DumpJson(tf::Json(o.deviceModel)));
     if (!o.logJson.empty()) m_Log = std::make_unique<JsonLog>(o.logJson);
+    if (StateDigest::Detail detail; StateDigest::ParseDetail(o.digest, detail)) m_Digest = std::make_unique<StateDigest>(detail);
     if (!LoadInputs(error)) return false;
     Prepare();
     MakeRuntime();
@@ -365,6 +367,7 @@ bool GameRun::Step() {
     if (!m_Started || m_Over || m_ExitCode) return false;
     m_Runtime->Frame();
     ++m_Frames;
+    if (m_Digest) tf::Log::Info(m_Digest->Line(*m_Runtime));
     if (g_Terminate) tf::Application::Quit();  // SIGTERM quits as the window's close does
     if (m_Captures) m_Captures->AfterFrame(*m_Runtime, *m_Render);
     m_Over = Over();
@@ -422,6 +425,7 @@ int GameRun::Finish() {
     if (m_ToastSection) tf::RemoveDumpSection(m_ToastSection);
     m_ToastSection = 0;
     m_Log.reset();
+    m_Digest.reset();
     return *m_ExitCode;
 }
 

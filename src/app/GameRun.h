@@ -24,6 +24,7 @@ class Autoplay;
 class JsonLog;
 class Recorder;
 class CaptureWatch;
+class StateDigest;
 
 class GameRun {
 public:
@@ -57,6 +58,7 @@ private:
 
     RunPlan m_Plan;
     std::unique_ptr<JsonLog> m_Log;
+    std::unique_ptr<StateDigest> m_Digest;  // --digest
     struct Inputs;
     std::unique_ptr<Inputs> m_Inputs;  // read and checked before anything starts
     bool m_PrefsOpen = false;

@@ -11,6 +11,7 @@ add_library(tidefang_app STATIC
   src/app/Recording.cpp
   src/app/RemindersCommand.cpp
   src/app/RunPlan.cpp
+  src/app/StateDigest.cpp
   src/app/Runner.cpp
   src/app/ToolArgs.cpp
   src/app/WindowState.cpp

@@ -86,6 +86,8 @@ WebArguments ParseQuery(std::string_view query) {
             if (Switch(name, value, given)) out.args.insert(out.args.end(), {"--record", kRecordFile});
         } else if (name == "dump") {
             if (Switch(name, value, given)) out.args.insert(out.args.end(), {"--dump", kDumpFile});
+        } else if (name == "digest") {
+            option("--digest");
         } else if (name == "autoplay") {
             if (Switch(name, value, given)) out.args.push_back("--autoplay");
         } else if (name == "offline") {

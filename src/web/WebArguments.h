@@ -2,7 +2,7 @@
 // The page's URL parameters as the command line's options, so that a browser run is checked and
 // behaves as the same command would:
 //   scene=NAME  autoplay[=1|0]  seed=N  dt=SECONDS  frames=N  input=URL  record  replay=URL  log
-//   ads=URL  offline  window=WxH
+//   ads=URL  offline  window=WxH  digest=frame|objects
 // Files named by URL (input, replay, ads) are fetched by the page before the game starts, into
 // the folders below; record writes a file the page offers as a download when the run ends.
 

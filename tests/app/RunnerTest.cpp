@@ -159,6 +159,7 @@ TEST_F(Runner, BadInputExitsWithTwoAndOneLineNamingWhatWasWrong) {
         {{"--frames", "ten"}, "tidefang: --frames: \"ten\" is not a number"},
         {{"--dt"}, "tidefang: --dt: needs a value"},
         {{"--bogus"}, "tidefang: --bogus: unknown option (see --help)"},
+        {{"--digest", "all"}, "tidefang: --digest: must be frame or objects"},
         {{"--headless", "--scene", "Atlantis"}, "tidefang: --scene: \"Atlantis\" is not in the scene list"},
         {{"--headless", "--scene-file", kFixtures + "BadScene.json"},
          "tidefang: " + kFixtures + "BadScene.json: objects[1].position[1]: must be a number, not string"},

@@ -23,3 +23,8 @@ endif()
 
 # The packages' script on a machine without root or sudo: one line naming what to install.
 add_test(NAME setup_script_without_root COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/setup_test.sh)
+
+# scripts/digest_diff.py against the digests of real runs (--digest).
+if(TARGET tidefang AND Python3_Interpreter_FOUND)
+  add_test(NAME digest_diff_script COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_CURRENT_LIST_DIR}/digest_diff_test.py $<TARGET_FILE:tidefang>)
+endif()

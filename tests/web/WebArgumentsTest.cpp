@@ -26,6 +26,7 @@ TEST(WebArguments, ParametersBecomeTheCommandLinesOptions) {
         {"?input=steps.json", {"--input", kInputFile}},
         {"?replay=https%3A%2F%2Fexample.org%2Frun.json", {"--replay", kReplayFile}},
         {"?record&dump", {"--record", kRecordFile, "--dump", kDumpFile}},
+        {"?digest=objects", {"--digest", "objects"}},
         {"?frames=300&window=800x600", {"--frames", "300", "--window", "800x600"}},
         {"?&&scene=GamePlay&", {"--scene", "GamePlay"}},
     };

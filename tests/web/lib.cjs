@@ -63,9 +63,18 @@ async function launch({width = 640, height = 360, profile} = {}) {
 }
 
 /// Opens the page with URL parameters; waits for the first frame (or an error). The console's lines
-/// are kept on page.lines.
-async function open(browser, base, query, {width = 640, height = 360, dpr = 1, mobile = false, grabFrame} = {}) {
+/// are kept on page.lines. `files` maps names under the page to the text the page gets for them.
+async function open(browser, base, query, {width = 640, height = 360, dpr = 1, mobile = false, grabFrame, files} = {}) {
   const page = await browser.newPage();
+  // Files the page fetches by a name relative to it (`replay=name`), answered from the test's memory.
+  if (files) {
+    await page.setRequestInterception(true);
+    page.on("request", (r) => {
+      const name = new URL(r.url()).pathname.slice(1);
+      if (name in files) r.respond({status: 200, contentType: "application/json", body: files[name]});
+      else r.continue();
+    });
+  }
   await page.setViewport({width, height, deviceScaleFactor: dpr, isMobile: mobile, hasTouch: true});
   page.lines = [];
   page.on("console", (m) => page.lines.push(m.text()));

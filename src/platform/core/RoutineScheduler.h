@@ -50,6 +50,12 @@ public:
     /// Returns false when `target` has already ended (the awaiting routine then goes on).
     bool WaitRoutine(Routine::Handle h, std::uint64_t target);
     size_t LiveCount() const;
+    /// Calls visit(state) for every routine that has not ended, in start order (state digests).
+    template <class F>
+    void VisitLive(F&& visit) const {
+        for (const auto& s : m_States)
+            if (!s->dead) visit(static_cast<const RoutineState&>(*s));
+    }
 
 private:
     template <class Pred>

@@ -155,6 +155,12 @@ public:
     RoutineScheduler& Routines() { return *m_Routines; }
     void AddDelayedCall(Component& owner, float seconds, std::function<void()> fn);
     void CancelDelayedCalls(const Component& owner);
+    /// Calls visit(due, seq) for every pending delayed call, in the order they were added.
+    template <class F>
+    void VisitDelayedCalls(F&& visit) const {
+        for (const auto& c : m_Calls)
+            if (!c.cancelled && c.owner) visit(c.due, c.seq);
+    }
 
     // Time -----------------------------------------------------------------------------------
     struct TimeState {

@@ -11,3 +11,14 @@ tidefang_test(NAME core
     platform/scene/SceneFileTest.cpp
     platform/scene/ScenesTest.cpp
   LINK tf_core)
+
+# The simulation's maths and random numbers, linked as the game links them (the C library's maths
+# names defined by the platform).
+tidefang_test(NAME portable
+  SOURCES
+    platform/core/PortableMathTest.cpp
+    platform/core/RandomTest.cpp
+  LINK tidefang_platform)
+if(TARGET test_portable)
+  target_link_libraries(test_portable PRIVATE ${CMAKE_DL_LIBS})
+endif()
