@@ -152,13 +152,13 @@ std::vector<float> MonoLow(const std::vector<float>& stereo) {
     return out;
 }
 
-// Where within a few frames of `seconds` the mix holds `clip` best: the start (seconds) and the normalised
-// correlation there (1: the clip alone).
-std::pair<double, double> Find(const std::vector<float>& mix, const std::vector<float>& clip, double seconds) {
+// Where within `window` seconds of `seconds` the mix holds `clip` best: the start (seconds) and the
+// normalised correlation there (1: the clip alone).
+std::pair<double, double> Find(const std::vector<float>& mix, const std::vector<float>& clip, double seconds, double window) {
     double clipNorm = 0;
     for (float v : clip) clipNorm += double(v) * v;
     std::pair<double, double> best{0, -1};
-    const long from = static_cast<long>((seconds - 0.05) * kLowRate), to = static_cast<long>((seconds + 0.1) * kLowRate);
+    const long from = static_cast<long>((seconds - window) * kLowRate), to = static_cast<long>((seconds + window) * kLowRate);
     for (long at = std::max(0L, from); at < to && at + static_cast<long>(clip.size()) < static_cast<long>(mix.size()); ++at) {
         double dot = 0, norm = 0;
         for (std::size_t i = 0; i < clip.size(); ++i) {
@@ -195,17 +195,12 @@ TEST(PlayedMix, EveryKindOfPreyIsHeardAtItsKill) {
             if (k.kind != a.kind) continue;
             ++count;
             const double t = static_cast<double>(k.frame) / kFps;
-            const auto [at, match] = Find(mix, clip, t);
+            // Within two frames of the kill: the clip starts with the death, not somewhere near it.
+            const auto [at, match] = Find(mix, clip, t, 0.035);
             char line[96];
             std::snprintf(line, sizeof line, " frame %ld: %s at %+.0f ms (match %.2f);", k.frame, a.clip, (at - t) * 1000, match);
             found += line;
             EXPECT_GT(match, 0.2) << line;
-            // Two kills of a kind a few frames apart sound the same clip twice, overlapping: the
-            // best match may be the second one's start.
-            bool onAKill = false;
-            for (const Kill& other : played.kills)
-                onAKill |= other.kind == a.kind && std::abs(at - static_cast<double>(other.frame) / kFps) <= 0.035;
-            EXPECT_TRUE(onAKill && at > t - 0.035) << line;
         }
         std::printf("%s:%s\n", NameOf(a.kind).c_str(), found.c_str());
         RecordProperty(NameOf(a.kind), found);

@@ -210,8 +210,12 @@ TEST_F(GameplayHud, MarkersSitOnTheirFishAndOnlyTheHudsPiecesPushThemAside) {
                                                                         << ") is marked at (" << at->position.x << ", " << at->position.y << ")";
                 EXPECT_FALSE(at->ShowsArrow());
                 ++onTarget;
+            } else if (glm::distance(at->position, seen) > 0.5f || !visible) {
+                EXPECT_TRUE(at->ShowsArrow()) << "a marker away from its fish must point at it: seen at (" << seen.x << ", "
+                                              << seen.y << ", w " << clip.w << "), marked at (" << at->position.x << ", "
+                                              << at->position.y << ")";
             } else {
-                EXPECT_TRUE(at->ShowsArrow()) << "a marker away from its fish must point at it";
+                EXPECT_FALSE(at->ShowsArrow()) << "a marker on its fish near the edge needs no arrow";
             }
             ++checked;
         }
