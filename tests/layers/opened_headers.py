@@ -117,23 +117,32 @@ def cycles(edges):
     return found
 
 
+def source_of(obj, files):
+    """The file an object was compiled from: the one named like it (x.cpp for x.cpp.o). It is not
+    always listed first (clang puts a sanitizer's ignore list before it)."""
+    name = os.path.basename(obj)
+    for f in files:
+        if os.path.basename(f) + ".o" == name or os.path.basename(f) + ".obj" == name:
+            return f
+    return None
+
+
 def check_build(build, src):
     deps = read_deps(build, src)
     problems, edges, checked = [], {}, 0
     for obj, files in sorted(deps.items()):
-        if not files:
-            continue
-        folder = folder_of(files[0], src)  # the first file is the source itself
+        source = source_of(obj, files)
+        folder = folder_of(source, src) if source else None
         if folder is None:
             continue  # tests, benchmarks and probes see everything
         checked += 1
-        for line in violations(folder, files[1:], src):
-            problems.append(f"src/{os.path.relpath(files[0], src)}: {line}")
+        for line in violations(folder, files, src):
+            problems.append(f"src/{os.path.relpath(source, src)}: {line}")
         if folder in GAME:
-            for f in files[1:]:
+            for f in files:
                 seen = folder_of(f, src)
                 if seen in GAME and seen != folder:
-                    edges.setdefault(folder, {}).setdefault(seen, (files[0], f))
+                    edges.setdefault(folder, {}).setdefault(seen, (source, f))
     for part in cycles(edges):
         ties = [f"{a} -> {b} (src/{os.path.relpath(edges[a][b][0], src)} opened "
                 f"src/{os.path.relpath(edges[a][b][1], src)})"
@@ -154,7 +163,7 @@ def check_probe(build, src, obj, folder):
     if files is None:
         print(f"{obj} is not in {build}'s deps log")
         return 1
-    bad = violations(folder, files[1:], src)
+    bad = violations(folder, files, src)
     if not bad:
         print(f"{obj}, taken as {folder} code, passed the check: it should have been refused")
         return 1
