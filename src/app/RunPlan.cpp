@@ -6,7 +6,9 @@
 
 #include "app/Recording.h"
 #include "app/ToolArgs.h"
+#include "app/WindowState.h"
 #include "platform/core/Files.h"
+#include "platform/core/Settings.h"
 #include "platform/prefs/Prefs.h"
 
 namespace tidefang {
@@ -77,20 +79,30 @@ void DecideClock(RunPlan& plan) {
     plan.frameDuration = o.dt.value_or(1.0f / 60.0f);
 }
 
+void DecideScreen(RunPlan& plan) {
+    const RunOptions& o = plan.options;
+    if (plan.windowed && !plan.replay) plan.placement = LoadWindowPlacement(plan.dataDir);
+    const tf::RenderOptions settings = tf::RenderOptions::FromSettings();
+    plan.screen.width = o.windowWidth.value_or(plan.placement ? plan.placement->width : settings.width);
+    plan.screen.height = o.windowHeight.value_or(plan.placement ? plan.placement->height : settings.height);
+}
+
 void DecideLength(RunPlan& plan) {
     const RunOptions& o = plan.options;
+    // On a fixed step (headless, or --dt anywhere) the bot races through (intros skipped) and
+    // gives up on a level it cannot clear, so that the same options give the same frames on every
+    // host; on the wall clock it is an attract mode that watches every intro and plays on.
+    const bool racing = plan.clock == RunPlan::Clock::Fixed;
     if (o.autoplay) {
-        // Headless, the bot races through (intros skipped) and gives up on a level it cannot clear;
-        // in a window it is an attract mode that watches every intro and plays on.
         AutoplaySettings play;
-        play.skipIntros = !plan.windowed;
-        play.giveUpSeconds = plan.windowed ? 0 : 300;
-        play.panelFrames = plan.windowed ? 90 : 6;  // long enough to read a panel on screen
+        play.skipIntros = racing;
+        play.giveUpSeconds = racing ? 300 : 0;
+        play.panelFrames = racing ? 6 : 90;  // long enough to read a panel on screen
         plan.bot = play;
     }
-    // A window runs until it is closed; headless runs stop after 600 frames unless told otherwise,
-    // or, with the bot, when it is through the mode or gives up.
-    plan.stopWhenBotDone = plan.bot && !plan.windowed;
+    // A window runs until it is closed; headless runs stop after 600 frames unless told otherwise;
+    // with a racing bot a run stops when it is through the mode or gives up.
+    plan.stopWhenBotDone = plan.bot && racing;
     plan.bounded = (!plan.windowed && !plan.stopWhenBotDone) || o.frames || o.seconds;
     plan.frames = o.frames.value_or(o.seconds ? 0 : 600);
 }
@@ -114,6 +126,9 @@ RunPlan MakeRunPlan(const RunOptions& options) {
     CheckPictureSize(o);
     plan.windowed = !o.headless;
     plan.dataDir = o.dataDir.empty() ? tf::Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    // The run reads its settings from here on; the plan already needs them for the screen.
+    if (!o.assetsDir.empty()) tf::Settings::SetAssetsDir(o.assetsDir);
+    DecideScreen(plan);
     // Fixed-step runs (headless, or --dt) default to seed 0, so that the same command gives the same
     // run; a recording needs the seed its run used, so one on the wall clock picks one it can name.
     if (!o.seed && (!plan.windowed || o.dt)) o.seed = 0;
