@@ -262,18 +262,7 @@ bool GameRun::AddRendering(std::string& error) {
     if (!m_Plan.render) return true;
     const RunOptions& o = m_Plan.options;
     const bool windowed = m_Plan.windowed;
-    tf::RenderOptions render = tf::RenderOptions::FromSettings();
-    render.headless = !windowed;
-    render.width = m_Plan.screen.width;
-    render.height = m_Plan.screen.height;
-    // A replay's screen is the recording's: the window's own size does not lay the game out.
-    render.writesScreen = windowed && !m_Plan.replay;
-    if (!o.glApi.empty()) render.api = o.glApi;
-    if (const auto& placement = m_Plan.placement) {
-        render.x = placement->x;
-        render.y = placement->y;
-        render.fullscreen = placement->fullscreen;
-    }
+    tf::RenderOptions render = m_Plan.window;
     for (const auto& c : o.captures)
         if (c.event == RunOptions::Capture::Event::None) render.captures.push_back({c.file, c.frame});
     auto system = tf::RenderSystem::Create(render, &error);

@@ -81,10 +81,24 @@ void DecideClock(RunPlan& plan) {
 
 void DecideScreen(RunPlan& plan) {
     const RunOptions& o = plan.options;
-    if (plan.windowed && !plan.replay) plan.placement = LoadWindowPlacement(plan.dataDir);
-    const tf::RenderOptions settings = tf::RenderOptions::FromSettings();
-    plan.screen.width = o.windowWidth.value_or(plan.placement ? plan.placement->width : settings.width);
-    plan.screen.height = o.windowHeight.value_or(plan.placement ? plan.placement->height : settings.height);
+    tf::RenderOptions& w = plan.window;
+    w = tf::RenderOptions::FromSettings();
+    w.headless = !plan.windowed;
+    // A replay's screen is the recording's: the window's own size does not lay the game out.
+    w.writesScreen = plan.windowed && !plan.replay;
+    if (!o.glApi.empty()) w.api = o.glApi;
+    if (plan.windowed && !plan.replay)
+        if (const auto placement = LoadWindowPlacement(plan.dataDir)) {
+            w.x = placement->x;
+            w.y = placement->y;
+            w.width = placement->width;
+            w.height = placement->height;
+            w.fullscreen = placement->fullscreen;
+        }
+    if (o.windowWidth) w.width = *o.windowWidth;
+    if (o.windowHeight) w.height = *o.windowHeight;
+    plan.screen.width = w.width;
+    plan.screen.height = w.height;
 }
 
 void DecideLength(RunPlan& plan) {

@@ -40,8 +40,9 @@ struct RunPlan {
     /// render system then keeps the screen to its drawable): a replay's recorded size, else
     /// --window, else the window's saved size, else the "render.width" / "render.height" settings.
     tf::ScreenState screen;
-    /// Where the window opened last time (not for replays): its place and whether it was fullscreen.
-    std::optional<tf::WindowPlacement> placement;
+    /// The window or offscreen picture, when the run renders: the screen's size, the render
+    /// settings, --gl, and the window's saved place (not for replays). Captures are added by the run.
+    tf::RenderOptions window;
 
     /// A window, or an offscreen picture for captures.
     bool render = false;
