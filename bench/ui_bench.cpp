@@ -10,7 +10,6 @@
 #include <string>
 
 #include "platform/core/Runtime.h"
-#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneFile.h"
@@ -46,7 +45,6 @@ struct Menu {
         tf::RuntimeOptions options;
         options.fixedFrameDuration = 1.0f / 60;
         runtime = std::make_unique<tf::Runtime>(options);
-        tf::Screen::SetSize(1280, 720);
         runtime->ActivateDocument(*tf::ParseSceneText(MenuScene(), "Menu.json"), "Menu", -1, {});
         runtime->Frame();
     }

@@ -522,17 +522,23 @@ def environment():
     ] + walls
 
 
+# Upright phones see at least this much across (the vertical angle widens for it).
+MIN_ACROSS_DEGREES = 65
+
+
 def cameras():
     return [
         obj("playerCam", "Player Camera", pos=SPAWNS[0][0], active=False, comps=[
-            {"type": "Camera", "fieldOfView": 60, "near": 0.2, "far": 450, "clearMode": "sky"},
+            {"type": "Camera", "fieldOfView": 60, "minHorizontalFieldOfView": MIN_ACROSS_DEGREES,
+             "near": 0.2, "far": 450, "clearMode": "sky"},
             {"type": "AudioListener"},
             {"type": "ThirdPersonOrbitCamBasic", "player": "@shark.Transform", "pivotOffset": [0, 1.1, 0],
              "camOffset": [0, 0, -5.5], "smooth": 8, "maxVerticalAngle": 30, "minVerticalAngle": -60,
              "touchPad": "@touchPad.TouchPad"},
             {"type": "CameraSurfaceDetection", "m_PlaySound": True}]),
         obj("timelineCam", "Timeline Camera", pos=[0, 12, -50], active=False, comps=[
-            {"type": "Camera", "fieldOfView": 55, "near": 0.2, "far": 450, "clearMode": "sky"},
+            {"type": "Camera", "fieldOfView": 55, "minHorizontalFieldOfView": MIN_ACROSS_DEGREES,
+             "near": 0.2, "far": 450, "clearMode": "sky"},
             {"type": "AudioListener"},
             {"type": "CameraSurfaceDetection", "m_PlaySound": True}]),
     ]

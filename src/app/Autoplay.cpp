@@ -557,10 +557,9 @@ bool Autoplay::WouldBite(PlayerMovement& shark, const Candidate& target, float l
 void Autoplay::Steer(PlayerMovement& shark, float yaw, float pitch) {
     ThirdPersonOrbitCamBasic* cam = shark.OrbitCamera();
     TouchPad* pad = cam ? cam->touchPad.Get() : nullptr;
-    const float width = static_cast<float>(tf::Screen::Width()), height = static_cast<float>(tf::Screen::Height());
-    if (!pad || width <= 0 || height <= 0 || !std::isfinite(yaw) || !std::isfinite(pitch)) return PadRelease();
-    const float perPixelH = pad->Sensitivity * cam->horizontalAimingSpeed / width;
-    const float perPixelV = pad->Sensitivity * cam->verticalAimingSpeed / height;
+    if (!pad || !std::isfinite(yaw) || !std::isfinite(pitch)) return PadRelease();
+    const float perPixelH = pad->OutputPerPixel() * cam->horizontalAimingSpeed;
+    const float perPixelV = pad->OutputPerPixel() * cam->verticalAimingSpeed;
     if (perPixelH <= 0 || perPixelV <= 0) return PadRelease();
     pitch = std::clamp(pitch, cam->minVerticalAngle + 1, cam->targetMaxVerticalAngle - 1);
     const float dt = tf::Time::DeltaTime();

@@ -175,7 +175,6 @@ std::unique_ptr<GameRun> GameRun::Start(const RunPlan& plan, std::string& error)
 bool GameRun::Begin(std::string& error) {
     InstallTerminationHandler();
     const RunOptions& o = m_Plan.options;
-    if (!o.assetsDir.empty()) tf::Settings::SetAssetsDir(o.assetsDir);
     if (o.deviceSdk) tf::Settings::Override("device", "sdk", std::to_string(*o.deviceSdk));
     if (!o.deviceModel.empty()) tf::Settings::Override("device", "model", tf::DumpJson(tf::Json(o.deviceModel)));
     if (!o.logJson.empty()) m_Log = std::make_unique<JsonLog>(o.logJson);
@@ -244,18 +243,14 @@ void GameRun::Prepare() {
         o.reachability = tf::Application::InternetReachability() == tf::NetworkReachability::NotReachable ? "offline" : "online";
         tf::Application::ForceReachability(o.reachability);
     }
-    // Headless, the screen is the --window size whether or not anything is drawn, so that input
-    // plays the same with and without captures.
-    if (!m_Plan.windowed) {
-        const tf::RenderOptions defaults = tf::RenderOptions::FromSettings();
-        tf::Screen::SetSize(o.windowWidth.value_or(defaults.width), o.windowHeight.value_or(defaults.height));
-        tf::Screen::SetDpi(96.0f * o.pixelRatio.value_or(1.0f));
-    }
 }
 
 void GameRun::MakeRuntime() {
     tf::RuntimeOptions options;
     options.paceFrames = false;  // the host's loop waits between frames, never Step()
+    // Headless, the screen stays the plan's whether or not anything is drawn, so that input plays
+    // the same with and without captures; a window's render system keeps it to the drawable.
+    options.screen = m_Plan.screen;
     switch (m_Plan.clock) {
         case RunPlan::Clock::Recorded:
             options.frameDurations = [replay = m_Plan.replay](long frame) -> std::optional<float> {
@@ -274,20 +269,7 @@ bool GameRun::AddRendering(std::string& error) {
     if (!m_Plan.render) return true;
     const RunOptions& o = m_Plan.options;
     const bool windowed = m_Plan.windowed;
-    tf::RenderOptions render = tf::RenderOptions::FromSettings();
-    render.headless = !windowed;
-    if (o.windowWidth) render.width = *o.windowWidth;
-    if (o.windowHeight) render.height = *o.windowHeight;
-    if (!o.glApi.empty()) render.api = o.glApi;
-    if (windowed && !m_Plan.replay) {
-        if (const auto placement = LoadWindowPlacement(m_Plan.dataDir)) {
-            render.x = placement->x;
-            render.y = placement->y;
-            if (!o.windowWidth) render.width = placement->width;
-            if (!o.windowHeight) render.height = placement->height;
-            render.fullscreen = placement->fullscreen;
-        }
-    }
+    tf::RenderOptions render = m_Plan.window;
     for (const auto& c : o.captures)
         if (c.event == RunOptions::Capture::Event::None) render.captures.push_back({c.file, c.frame});
     auto system = tf::RenderSystem::Create(render, &error);

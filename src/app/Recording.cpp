@@ -239,7 +239,6 @@ bool Recorder::Finish(std::string& error) {
 }
 
 ReplayPlayer::ReplayPlayer(std::shared_ptr<const Recording> recording) : m_Recording(std::move(recording)) {
-    m_Screen = ReadScreen(m_Recording->run["screen"]);
     tf::Input::SetReplaying(true);
 }
 
@@ -249,9 +248,9 @@ void ReplayPlayer::OnInput() {
     const long frame = tf::Time::FrameCount();
     if (frame < 1 || frame > static_cast<long>(m_Recording->frames.size())) return;
     const Recording::Frame& f = m_Recording->frames[static_cast<size_t>(frame - 1)];
-    // Every frame: a window of another size would otherwise lay the UI out for itself.
-    if (f.screen) m_Screen = *f.screen;
-    tf::Screen::SetSize(m_Screen.first, m_Screen.second);
+    // The replay is its screen's only writer (the run starts at the recorded size, and a window
+    // does not lay a replay out for itself): it changes where the recording's did.
+    if (f.screen) tf::Screen::SetSize(f.screen->first, f.screen->second);
     for (const auto& e : f.events) tf::Input::QueueReplayed(e);
 }
 

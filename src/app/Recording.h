@@ -77,7 +77,6 @@ public:
 
 private:
     std::shared_ptr<const Recording> m_Recording;
-    std::pair<int, int> m_Screen;
 };
 
 /// The run's description for the first line, from the options the run was started with.

@@ -6,7 +6,9 @@
 
 #include "app/Recording.h"
 #include "app/ToolArgs.h"
+#include "app/WindowState.h"
 #include "platform/core/Files.h"
+#include "platform/core/Settings.h"
 #include "platform/prefs/Prefs.h"
 
 namespace tidefang {
@@ -81,20 +83,47 @@ void DecideClock(RunPlan& plan) {
     plan.frameDuration = o.dt.value_or(1.0f / 60.0f);
 }
 
+void DecideScreen(RunPlan& plan) {
+    const RunOptions& o = plan.options;
+    tf::RenderOptions& w = plan.window;
+    w = tf::RenderOptions::FromSettings();
+    w.headless = !plan.windowed;
+    // A replay's screen is the recording's: the window's own size does not lay the game out.
+    w.writesScreen = plan.windowed && !plan.replay;
+    if (!o.glApi.empty()) w.api = o.glApi;
+    if (plan.windowed && !plan.replay)
+        if (const auto placement = LoadWindowPlacement(plan.dataDir)) {
+            w.x = placement->x;
+            w.y = placement->y;
+            w.width = placement->width;
+            w.height = placement->height;
+            w.fullscreen = placement->fullscreen;
+        }
+    if (o.windowWidth) w.width = *o.windowWidth;
+    if (o.windowHeight) w.height = *o.windowHeight;
+    plan.screen.width = w.width;
+    plan.screen.height = w.height;
+    // Headless, the density is the option's (or the recording's); a window's render system keeps
+    // it to the window's own.
+    plan.screen.dpi = 96.0f * o.pixelRatio.value_or(1.0f);
+}
+
 void DecideLength(RunPlan& plan) {
     const RunOptions& o = plan.options;
+    // On a fixed step (headless, or --dt anywhere) the bot races through (intros skipped) and
+    // gives up on a level it cannot clear, so that the same options give the same frames on every
+    // host; on the wall clock it is an attract mode that watches every intro and plays on.
+    const bool racing = plan.clock == RunPlan::Clock::Fixed;
     if (o.autoplay) {
-        // Headless, the bot races through (intros skipped) and gives up on a level it cannot clear;
-        // in a window it is an attract mode that watches every intro and plays on.
         AutoplaySettings play;
-        play.skipIntros = !plan.windowed;
-        play.giveUpSeconds = plan.windowed ? 0 : 300;
-        play.panelFrames = plan.windowed ? 90 : 6;  // long enough to read a panel on screen
+        play.skipIntros = racing;
+        play.giveUpSeconds = racing ? 300 : 0;
+        play.panelFrames = racing ? 6 : 90;  // long enough to read a panel on screen
         plan.bot = play;
     }
-    // A window runs until it is closed; headless runs stop after 600 frames unless told otherwise,
-    // or, with the bot, when it is through the mode or gives up.
-    plan.stopWhenBotDone = plan.bot && !plan.windowed;
+    // A window runs until it is closed; headless runs stop after 600 frames unless told otherwise;
+    // with a racing bot a run stops when it is through the mode or gives up.
+    plan.stopWhenBotDone = plan.bot && racing;
     plan.bounded = (!plan.windowed && !plan.stopWhenBotDone) || o.frames || o.seconds;
     plan.frames = o.frames.value_or(o.seconds ? 0 : 600);
 }
@@ -118,6 +147,9 @@ RunPlan MakeRunPlan(const RunOptions& options) {
     CheckOutputs(o, options.replay, plan.dataDir);
     CheckPictureSize(o);
     plan.windowed = !o.headless;
+    // The run reads its settings from here on; the plan already needs them for the screen.
+    if (!o.assetsDir.empty()) tf::Settings::SetAssetsDir(o.assetsDir);
+    DecideScreen(plan);
     // Fixed-step runs (headless, or --dt) default to seed 0, so that the same command gives the same
     // run; a recording needs the seed its run used, so one on the wall clock picks one it can name.
     if (!o.seed && (!plan.windowed || o.dt)) o.seed = 0;

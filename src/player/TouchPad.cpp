@@ -1,11 +1,18 @@
 #include "player/TouchPad.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
+
+namespace {
+int ShorterSide() { return std::min(tf::Screen::Width(), tf::Screen::Height()); }
+}  // namespace
+
+float TouchPad::OutputPerPixel() const { return ShorterSide() > 0 ? Sensitivity / static_cast<float>(ShorterSide()) : 0.0f; }
 
 void TouchPad::OnPointerDown(const tf::PointerEventData& event) {
     m_Dragging = true;
@@ -51,8 +58,7 @@ tf::Vec2 TouchPad::DesktopTravel() const {
         if (length > StickDeadZone && std::isfinite(length)) {
             // Rescaled past the dead zone, so a small push turns slowly rather than jumping.
             stick *= std::min(1.0f, (length - StickDeadZone) / (1 - StickDeadZone)) / length;
-            travel += stick * stickSpeed * tf::Time::DeltaTime() *
-                      tf::Vec2(static_cast<float>(tf::Screen::Width()), static_cast<float>(tf::Screen::Height()));
+            travel += stick * stickSpeed * tf::Time::DeltaTime() * static_cast<float>(ShorterSide());
         }
     }
     return travel;
@@ -61,7 +67,8 @@ tf::Vec2 TouchPad::DesktopTravel() const {
 void TouchPad::OnUpdate() {
     // Every panel that stops the game (tutorial steps too) needs the pointer to be clicked.
     if (tf::Time::TimeScale() == 0) GiveBackCursor();
-    if (tf::Screen::Width() <= 0 || tf::Screen::Height() <= 0) return;
+    const float perPixel = OutputPerPixel();
+    if (perPixel <= 0) return;
     // Last frame's mouse and stick share is not part of this frame's drag.
     Output -= m_DesktopOutput;
     m_DesktopOutput = tf::Vec3(0);
@@ -70,13 +77,12 @@ void TouchPad::OnUpdate() {
             const tf::Vec2 p = touch->position;
             pointerDelta = {p.x - m_PreviousMouse.x, p.y - m_PreviousMouse.y};
             m_PreviousMouse = {p.x, p.y, 0};
-            Output.x = Sensitivity * pointerDelta.x / static_cast<float>(tf::Screen::Width());
-            Output.y = Sensitivity * pointerDelta.y / static_cast<float>(tf::Screen::Height());
+            Output.x = perPixel * pointerDelta.x;
+            Output.y = perPixel * pointerDelta.y;
         }
     }
     const tf::Vec2 travel = DesktopTravel();
-    m_DesktopOutput = {Sensitivity * travel.x / static_cast<float>(tf::Screen::Width()),
-                       Sensitivity * travel.y / static_cast<float>(tf::Screen::Height()), 0};
+    m_DesktopOutput = {perPixel * travel.x, perPixel * travel.y, 0};
     Output += m_DesktopOutput;
 }
 

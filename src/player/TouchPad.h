@@ -1,7 +1,10 @@
 #pragma once
 // The drag surface that steers the orbit camera: a screen-space UI element that turns the
 // movement of the finger that went down on it into a per-frame Output (x horizontal, y vertical,
-// in units of Sensitivity per screen width or height).
+// in units of Sensitivity per length of the screen's shorter side). Both axes and both ways up
+// share that one scale, so a stroke of the thumb turns as far upright as turned, and as far
+// across as up; on a phone's browser the pixels are device pixels, which the shorter side counts
+// too, so the pixel ratio does not change it either.
 //
 // The tracked finger is looked up among the current touches by its pointer id, not by its place
 // in the touch list: when an earlier finger lifts (the boost button released while steering) the
@@ -13,7 +16,7 @@
 // where it releases it on a phone; the pad also gives back a cursor it captured when the game
 // clock stops (every panel that pauses the game needs the pointer) or the pad is disabled. With
 // `stickLook`, full deflection of the right stick travels
-// `stickSpeed` screens per second of game time.
+// `stickSpeed` shorter sides per second of game time.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -23,18 +26,21 @@
 class TouchPad : public tf::Component, public tf::IPointerDownHandler, public tf::IPointerUpHandler {
     TF_COMPONENT(TouchPad)
 public:
-    float Sensitivity = 60;  ///< 1..100: output per full screen width (or height) of finger travel
+    float Sensitivity = 60;  ///< 1..100: output per the screen's shorter side of finger travel
     tf::Vec3 Output{0};      ///< this frame's drag; z stays 0
 
     bool mouseLook = false;
     float mouseSensitivity = 1;  ///< 0.05..10: mouse travel per pixel of finger travel
     bool stickLook = false;
-    float stickSpeed = 0.5f;     ///< 0..5: screens per second at full deflection
+    float stickSpeed = 0.5f;     ///< 0..5: shorter sides per second at full deflection
     static constexpr float StickDeadZone = 0.15f;
 
     void OnPointerDown(const tf::PointerEventData& event) override;
     /// Any finger lifted from the pad ends the drag, the tracked one or not.
     void OnPointerUp(const tf::PointerEventData& event) override;
+
+    /// Output per pixel of travel on the current screen, the same on both axes; 0 without a screen.
+    float OutputPerPixel() const;
 
     bool IsDragging() const { return m_Dragging; }
     /// The tracked finger's pointer id; -1 when idle.

@@ -165,14 +165,6 @@ int main() {
         Fail(e.what());
         return 0;
     }
-    if (plan.bot && options.dt) {
-        // A fixed step runs the bot at the headless pace (intros skipped, a level given up after
-        // 300 s, the run over when the mode is through), so its frames match the desktop's.
-        plan.bot->skipIntros = true;
-        plan.bot->giveUpSeconds = 300;
-        plan.bot->panelFrames = 6;
-        plan.stopWhenBotDone = true;
-    }
     if (logToConsole) {
         g_LogSink = tf::Log::AddSink([](const tf::LogRecord& r) {
             tf::Json line{{"frame", r.frame}, {"level", tf::ToString(r.level)}, {"message", r.message}};

@@ -17,6 +17,7 @@
 #include "app/GameRun.h"
 #include "app/HeadlessRun.h"
 #include "app/Runner.h"
+#include "app/WindowState.h"
 #include "foundation/GameData.h"
 #include "platform/core/Settings.h"
 #include "platform/prefs/Prefs.h"
@@ -472,8 +473,8 @@ TEST_F(Runner, TheScreenIsTheWindowSizeWhetherOrNotARunIsCaptured) {
     const struct {
         std::vector<std::string> size;
         bool captured;
-        double turn;  // a 240-pixel drag: 90 degrees across 960 pixels, 67.5 across 1280
-    } cases[] = {{{"--window", "960x540"}, false, 90}, {{"--window", "960x540"}, true, 90}, {{}, false, 67.5}, {{}, true, 67.5}};
+        double turn;  // a 240-pixel drag: 160 degrees on a 540-pixel shorter side, 120 on 720
+    } cases[] = {{{"--window", "960x540"}, false, 160}, {{"--window", "960x540"}, true, 160}, {{}, false, 120}, {{}, true, 120}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.size.empty() ? "default size" : c.size[1]) + (c.captured ? ", captured" : ""));
         std::string error;
@@ -557,6 +558,43 @@ TEST_F(Runner, CapturesAtEventsFollowTheirEvents) {
         EXPECT_EQ(fs::exists(file), cases[i].frame > 0);
     }
     EXPECT_TRUE(namedTheMissingOne);
+}
+
+// The plan decides the first screen once (--window, else the window's saved size, else the
+// settings) and the bot's pace from the clock, the same for every host.
+TEST_F(Runner, ThePlanDecidesTheFirstScreenAndTheBotsPaceFromTheClock) {
+    fs::create_directories(Path("placed"));
+    ASSERT_TRUE(tidefang::SaveWindowPlacement(Path("placed"), {10, 20, 700, 500, false}));
+    const struct {
+        std::vector<std::string> args;
+        int width, height;
+        bool racing;
+        float dpi = 96;
+    } cases[] = {
+        {{"--headless", "--autoplay"}, 1280, 720, true},
+        {{"--headless", "--window", "412x915"}, 412, 915, false},
+        {{"--autoplay", "--data-dir", Path("none")}, 1280, 720, false},  // a window on the wall clock: attract mode
+        {{"--autoplay", "--dt", "0.02", "--data-dir", Path("none")}, 1280, 720, true},  // a fixed step races in a window too
+        {{"--autoplay", "--record", Path("r.rec"), "--data-dir", Path("none")}, 1280, 720, false},
+        {{"--data-dir", Path("placed")}, 700, 500, false},      // the window opens as it was left
+        {{"--data-dir", Path("placed"), "--window", "915x412"}, 915, 412, false},
+        {{"--headless", "--data-dir", Path("placed")}, 1280, 720, false},
+        {{"--headless", "--pixel-ratio", "2.625"}, 1280, 720, false, 252},  // a phone's density
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        const tidefang::RunPlan plan = tidefang::MakeRunPlan(tidefang::ParseCommandLine(c.args));
+        EXPECT_EQ(plan.screen.width, c.width);
+        EXPECT_EQ(plan.screen.height, c.height);
+        EXPECT_FLOAT_EQ(plan.screen.dpi, c.dpi);
+        if (!plan.bot) continue;
+        EXPECT_EQ(plan.bot->skipIntros, c.racing);
+        EXPECT_EQ(plan.bot->giveUpSeconds, c.racing ? 300 : 0);
+        EXPECT_EQ(plan.bot->panelFrames, c.racing ? 6 : 90);
+        EXPECT_EQ(plan.stopWhenBotDone, c.racing);
+    }
 }
 
 // A host's loop drives the run a frame at a time; every way out writes the same outputs once:

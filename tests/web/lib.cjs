@@ -46,9 +46,13 @@ async function serve() {
 }
 
 /// A browser on its own profile folder (kept when `profile` is given, so a reload finds IndexedDB).
-async function launch({width = 640, height = 360, profile} = {}) {
+/// `angle` names the rasteriser: SwiftShader by default, "gl-egl" for the system's GL (Mesa's
+/// llvmpipe here, the desktop binary's own rasteriser).
+async function launch({width = 640, height = 360, profile, angle = "swiftshader"} = {}) {
   const dir = profile || fs.mkdtempSync(path.join(os.tmpdir(), "tidefang-web-"));
-  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
+  const gpu = angle === "swiftshader" ? ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]
+                                      : [`--use-angle=${angle}`, "--ignore-gpu-blocklist"];
+  const args = [...gpu, "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", "--no-first-run", "--autoplay-policy=user-gesture-required",
                 `--window-size=${width},${height}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");

@@ -31,7 +31,7 @@ float PhysicsStepFrom(const RuntimeOptions& options) {
 }
 }
 
-Runtime::Runtime(RuntimeOptions options) : m_Options(options), m_Routines(std::make_unique<RoutineScheduler>()) {
+Runtime::Runtime(RuntimeOptions options) : m_Options(options), m_Screen(options.screen), m_Routines(std::make_unique<RoutineScheduler>()) {
     assert(!g_Current && "one Runtime at a time");
     g_Current = this;
     m_RunId = ++g_Runs;

@@ -19,6 +19,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Subsystem.h"
 
 namespace tf {
@@ -48,6 +49,8 @@ struct RuntimeOptions {
     bool paceFrames = true;
     /// Physics step in seconds (Time::IsValidFixedDeltaTime); 0 reads the "application.physicsStep" setting.
     float physicsStep = 0;
+    /// The screen the run starts with (Screen); a window's size replaces it from its first frame.
+    ScreenState screen{};
 };
 
 class Runtime {
@@ -61,6 +64,8 @@ public:
     static bool Exists();
     /// Numbers the runtimes of this process (1, 2, ...): each is one run of the application.
     unsigned long RunId() const { return m_RunId; }
+    /// This run's screen (the Screen facade reads and writes it).
+    ScreenState& RunScreen() { return m_Screen; }
     /// This run's T (a RunState), made on first use and destroyed with the runtime after every
     /// object and subsystem. The reference stays valid for the run. Any thread (background loads
     /// read assets).
@@ -243,6 +248,7 @@ private:
     std::unique_ptr<Scene> NewScene(std::string name, int index, std::filesystem::path file);
 
     RuntimeOptions m_Options;
+    ScreenState m_Screen;
     std::recursive_mutex m_StateMutex;
     std::vector<std::pair<const void*, std::unique_ptr<RunState>>> m_States;
     std::vector<std::unique_ptr<Subsystem>> m_Subsystems;

@@ -1,34 +1,24 @@
 #include "platform/core/Screen.h"
 
-#include "platform/core/Settings.h"
+#include "platform/core/Runtime.h"
 
 namespace tf {
 
 namespace {
-struct ScreenState {
-    int width = 0, height = 0;
-    float dpi = 96;
-};
-ScreenState& S() {
-    static ScreenState s;
-    if (s.width <= 0) {
-        s.width = static_cast<int>(Settings::GetInt("render", "width", 1280));
-        s.height = static_cast<int>(Settings::GetInt("render", "height", 720));
-    }
-    return s;
-}
+ScreenState* Current() { return Runtime::Exists() ? &Runtime::Current().RunScreen() : nullptr; }
 }  // namespace
 
-int Screen::Width() { return S().width; }
-int Screen::Height() { return S().height; }
+int Screen::Width() { return Current() ? Current()->width : 0; }
+int Screen::Height() { return Current() ? Current()->height : 0; }
 void Screen::SetSize(int width, int height) {
-    if (width <= 0 || height <= 0) return;
-    S().width = width;
-    S().height = height;
+    ScreenState* s = Current();
+    if (!s || width <= 0 || height <= 0) return;
+    s->width = width;
+    s->height = height;
 }
-float Screen::Dpi() { return S().dpi; }
+float Screen::Dpi() { return Current() ? Current()->dpi : ScreenState{}.dpi; }
 void Screen::SetDpi(float dpi) {
-    if (dpi > 0) S().dpi = dpi;
+    if (ScreenState* s = Current(); s && dpi > 0) s->dpi = dpi;
 }
 
 }  // namespace tf

@@ -1,7 +1,10 @@
 #pragma once
 // Camera: a view of the scene from its object's transform, looking along the object's forward (+z).
 //
-// Scene settings: "fieldOfView" (vertical, degrees, 1..179), "near" and "far" clip distances in
+// Scene settings: "fieldOfView" (vertical, degrees, 1..179), "minHorizontalFieldOfView" (degrees,
+// 0 for none: on a picture narrow enough that the vertical angle would see less than this across,
+// the vertical angle widens until it does, so an upright phone still sees what lies to the sides),
+// "near" and "far" clip distances in
 // metres, "clearMode" (sky, solidColor, depthOnly, nothing), "backgroundColor" (solidColor), and
 // "depth": cameras draw in increasing depth, each over the previous one's picture.
 
@@ -20,6 +23,7 @@ class Camera : public Component {
     TF_COMPONENT(Camera)
 public:
     float fieldOfView = 60;
+    float minHorizontalFieldOfView = 0;
     float nearClip = 0.3f;
     float farClip = 1000;
     CameraClearMode clearMode = CameraClearMode::Sky;
@@ -33,6 +37,9 @@ public:
 
     /// World to view space (view space is left-handed: +z looks forward).
     Mat4 ViewMatrix() const;
+    /// The vertical angle drawn on a picture of this width / height (degrees): fieldOfView, widened
+    /// to the horizontal floor.
+    float VerticalFieldOfView(float aspect) const;
     /// View to clip space for a picture of this width / height.
     Mat4 ProjectionMatrix(float aspect) const;
 

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -150,6 +151,12 @@ RenderOptions RenderOptions::FromSettings() {
     o.height = static_cast<int>(std::clamp<long long>(Settings::GetInt("render", "height", o.height), 1, 16384));
     o.fullscreen = Settings::GetBool("render", "fullscreen", o.fullscreen);
     o.title = Settings::GetString("render", "title", o.title);
+    o.sceneMaxPixelRatio = static_cast<float>(Settings::GetFloat("render", "sceneMaxPixelRatio", 1.5));
+    if (!(o.sceneMaxPixelRatio == 0 || (o.sceneMaxPixelRatio >= 0.25f && o.sceneMaxPixelRatio <= 16))) {
+        Log::Error("render: setting \"sceneMaxPixelRatio\" must be 0 or from 0.25 to 16, not " +
+                   std::to_string(o.sceneMaxPixelRatio) + "; using 1.5");
+        o.sceneMaxPixelRatio = 1.5f;
+    }
     o.api = Settings::GetString("render", "api", o.api);
     if (o.api != "auto" && o.api != "gl" && o.api != "gles") {
         Log::Error("render: setting \"api\" must be \"auto\", \"gl\" or \"gles\", not \"" + o.api + "\"; using auto");
@@ -220,6 +227,9 @@ int RenderSystem::PixelHeight() const {
     return h;
 }
 
+int RenderSystem::SceneWidth() const { return m_Renderer->SceneWidth(); }
+int RenderSystem::SceneHeight() const { return m_Renderer->SceneHeight(); }
+
 const RenderStats& RenderSystem::LastStats() const { return m_Renderer->Stats(); }
 bool RenderSystem::WasDrawn(const MeshRenderer& renderer) const { return m_Renderer->WasDrawn(renderer); }
 
@@ -241,8 +251,8 @@ void RenderSystem::ToggleFullscreen() {
 
 void RenderSystem::OnInput() {
     HandleEvents();
-    Screen::SetSize(PixelWidth(), PixelHeight());  // UI layout and touch pads read it this frame
-    if (!m_Window->headless) {
+    if (m_Options.writesScreen) {
+        Screen::SetSize(PixelWidth(), PixelHeight());  // UI layout and touch pads read it this frame
         // Window points are CSS px on the web and in high-density desktop windows.
         int pw, ph, ww, wh;
         m_Window->DrawableSize(pw, ph);
@@ -287,9 +297,14 @@ void RenderSystem::OnRender() {
     SDL_GL_MakeCurrent(m_Window->window, m_Window->context);
     WaitForFrameSlot();
     m_Window->UpdateSwapInterval();
-    int w, h;
+    int w, h, points = 0, unused = 0;
     m_Window->DrawableSize(w, h);
-    m_Renderer->RenderFrame(w, h, Time::Now());
+    if (!m_Options.headless) m_Window->WindowSize(points, unused);
+    const float ratio = m_Options.headless ? m_Options.pixelRatio : static_cast<float>(w) / static_cast<float>(points);
+    const float cap = m_Options.sceneMaxPixelRatio;
+    const float sceneScale = cap > 0 && ratio > cap ? cap / ratio : 1.0f;
+    m_Renderer->RenderFrame(w, h, static_cast<int>(std::lround(static_cast<float>(w) * sceneScale)),
+                            static_cast<int>(std::lround(static_cast<float>(h) * sceneScale)), Time::Now());
     if (!(m_SkippedStages & RenderStage::Overlays))
         for (auto& overlay : m_Overlays) overlay.paint(w, h);  // over the 3D picture, before captures
     m_Rendered = true;

@@ -48,8 +48,19 @@ struct RenderOptions {
     /// no display holds that point any more.
     std::optional<int> x, y;
     std::vector<CaptureRequest> captures;
+    /// The window's drawable size is the run's screen (Screen), written in every frame's input
+    /// phase: set for the host whose window it is, not for an offscreen picture or a replay.
+    bool writesScreen = false;
+    /// The 3D scene draws at most this many pixels per point each way (0: every pixel), stretched
+    /// over the frame; what is painted after it (the UI) keeps every pixel. A phone's browser has
+    /// 2 to 3.5 pixels a point, and the scene's cost grows with its pixels.
+    float sceneMaxPixelRatio = 0;
+    /// Offscreen only: the pixels a point has, which a window tells by itself (the picture stays
+    /// width x height pixels).
+    float pixelRatio = 1;
 
-    /// The defaults from assets/settings/render.json ("width", "height", "fullscreen", "title", "api").
+    /// The defaults from assets/settings/render.json ("width", "height", "fullscreen", "title", "api",
+    /// "sceneMaxPixelRatio").
     static RenderOptions FromSettings();
 };
 
@@ -122,6 +133,9 @@ public:
     /// Drawable size in pixels (high-DPI windows have more pixels than points).
     int PixelWidth() const;
     int PixelHeight() const;
+    /// The last frame's scene buffer in pixels (the drawable's size unless sceneMaxPixelRatio caps it).
+    int SceneWidth() const;
+    int SceneHeight() const;
     const RenderStats& LastStats() const;
     /// Whether a mesh renderer's object was drawn in the last frame (for tests and tools).
     bool WasDrawn(const class MeshRenderer& renderer) const;

@@ -428,6 +428,7 @@ Renderer::~Renderer() {
         const GLuint rbs[] = {m_ColorRb, m_DepthRb};
         glDeleteRenderbuffers(2, rbs);
     }
+    ReleaseSceneTarget();
 }
 
 // Resources ----------------------------------------------------------------------------------------
@@ -472,6 +473,35 @@ void Renderer::EnsureTarget(int width, int height) {
         throw std::runtime_error("render: the offscreen target is incomplete");
     m_TargetW = width;
     m_TargetH = height;
+}
+
+void Renderer::EnsureSceneTarget(int width, int height) {
+    if (m_SceneFbo && width == m_SceneTargetW && height == m_SceneTargetH) return;
+    if (!m_SceneFbo) {
+        glGenFramebuffers(1, &m_SceneFbo);
+        glGenRenderbuffers(1, &m_SceneColorRb);
+        glGenRenderbuffers(1, &m_SceneDepthRb);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, m_SceneColorRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_SceneDepthRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_SceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_SceneColorRb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_SceneDepthRb);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("render: the scene's scaled target is incomplete");
+    m_SceneTargetW = width;
+    m_SceneTargetH = height;
+}
+
+void Renderer::ReleaseSceneTarget() {
+    if (!m_SceneFbo) return;
+    glDeleteFramebuffers(1, &m_SceneFbo);
+    const GLuint rbs[] = {m_SceneColorRb, m_SceneDepthRb};
+    glDeleteRenderbuffers(2, rbs);
+    m_SceneFbo = m_SceneColorRb = m_SceneDepthRb = 0;
+    m_SceneTargetW = m_SceneTargetH = 0;
 }
 
 Renderer::GpuMesh* Renderer::MeshFor(const Mesh& mesh) {
@@ -569,11 +599,21 @@ int Renderer::MaterialIndex(const Material& m) {
 
 // The frame ----------------------------------------------------------------------------------------
 
-void Renderer::RenderFrame(int width, int height, double time) {
+void Renderer::RenderFrame(int width, int height, int sceneWidth, int sceneHeight, double time) {
     EnsureTarget(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_IntoWindow ? 0 : m_Fbo);
+    const unsigned frame = m_IntoWindow ? 0 : m_Fbo;
+    sceneWidth = std::clamp(sceneWidth, 1, width);
+    sceneHeight = std::clamp(sceneHeight, 1, height);
+    const bool scaled = sceneWidth < width || sceneHeight < height;
+    if (scaled)
+        EnsureSceneTarget(sceneWidth, sceneHeight);
+    else
+        ReleaseSceneTarget();
+    m_SceneW = sceneWidth;
+    m_SceneH = sceneHeight;
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m_SceneFbo : frame);
     m_Swapped = false;
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, sceneWidth, sceneHeight);
     m_Stats = {};
     m_Drawn.clear();
 
@@ -587,9 +627,17 @@ void Renderer::RenderFrame(int width, int height, double time) {
     }
     Billboards::RunProducers();
     PackBillboards();
-    for (const Camera* camera : m_Cameras) DrawCamera(*camera, width, height, time);
+    for (const Camera* camera : m_Cameras) DrawCamera(*camera, sceneWidth, sceneHeight, time);
     std::sort(m_Drawn.begin(), m_Drawn.end());
     m_Drawn.erase(std::unique(m_Drawn.begin(), m_Drawn.end()), m_Drawn.end());
+    if (scaled) {
+        // Stretched over the frame, which then takes what is painted after at every pixel.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_SceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, frame);
+        glViewport(0, 0, width, height);
+    }
 }
 
 void Renderer::DrawCamera(const Camera& camera, int width, int height, double time) {

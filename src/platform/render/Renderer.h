@@ -35,8 +35,16 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Draws every enabled camera into the offscreen target of this size (pixels).
-    void RenderFrame(int width, int height, double time);
+    /// Draws every enabled camera into the offscreen target of this size (pixels). With a smaller
+    /// scene size the cameras draw into a target of that size, stretched over the whole frame, so
+    /// that what is painted after (the UI) still has every pixel.
+    void RenderFrame(int width, int height, double time) { RenderFrame(width, height, width, height, time); }
+    void RenderFrame(int width, int height, int sceneWidth, int sceneHeight, double time);
+    /// The last frame's sizes: the picture's, and that of the buffer the cameras drew into.
+    int FrameWidth() const { return m_TargetW; }
+    int FrameHeight() const { return m_TargetH; }
+    int SceneWidth() const { return m_SceneW; }
+    int SceneHeight() const { return m_SceneH; }
     /// From now on draws straight into the window's back buffer, where it has a depth buffer
     /// (captures then read it before the swap): no offscreen target and no copy per frame.
     void DrawIntoWindow();
@@ -74,6 +82,8 @@ private:
     struct Program;
 
     void EnsureTarget(int width, int height);
+    void EnsureSceneTarget(int width, int height);
+    void ReleaseSceneTarget();
     GpuMesh* MeshFor(const Mesh& mesh);
     unsigned TextureFor(const std::string& name);
     int MaterialIndex(const Material& m);
@@ -110,6 +120,9 @@ private:
     size_t m_LineCapacity = 0, m_BillboardCapacity = 0;
     unsigned m_Fbo = 0, m_ColorRb = 0, m_DepthRb = 0;
     int m_TargetW = 0, m_TargetH = 0;
+    unsigned m_SceneFbo = 0, m_SceneColorRb = 0, m_SceneDepthRb = 0;  // only while the scene is scaled
+    int m_SceneTargetW = 0, m_SceneTargetH = 0;
+    int m_SceneW = 0, m_SceneH = 0;
     bool m_IntoWindow = false, m_Swapped = false;
 
     std::vector<DrawItem> m_Items;

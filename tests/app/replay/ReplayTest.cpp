@@ -164,7 +164,7 @@ const tf::QueuedInput kBeyondTheLimits[] = {
 
 TEST_F(Replay, EveryEventKindAndAResizeComeBackThroughTheWriterTheReaderAndThePlayer) {
     const fs::path file = dir / "kinds.rec";
-    const std::pair<int, int> start{tf::Screen::Width(), tf::Screen::Height()};
+    const std::pair<int, int> start{tf::ScreenState{}.width, tf::ScreenState{}.height};  // each run's own
     ASSERT_NE(start, std::make_pair(800, 600));
     {
         tidefang::PrepareHeadlessRun(1);
@@ -183,7 +183,6 @@ TEST_F(Replay, EveryEventKindAndAResizeComeBackThroughTheWriterTheReaderAndThePl
         runtime.Shutdown();
         tf::Prefs::Close();
     }
-    tf::Screen::SetSize(start.first, start.second);
 
     auto recording = std::make_shared<tidefang::Recording>(tidefang::LoadRecording(file));
     ASSERT_EQ(recording->frames.size(), 4u);
@@ -219,7 +218,6 @@ TEST_F(Replay, EveryEventKindAndAResizeComeBackThroughTheWriterTheReaderAndThePl
         EXPECT_FLOAT_EQ(tf::Time::Now(), 0.1f);
         runtime.Shutdown();
     }
-    tf::Screen::SetSize(start.first, start.second);
     ASSERT_EQ(heard.events.size(), 4u);
     for (size_t f = 0; f < 4; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f + 1));

@@ -21,9 +21,9 @@ protected:
     void Start(float frameDuration, int width = 1920, int height = 1080) {
         tf::Input::Reset();
         tf::ImmediateGui::Clear();
-        tf::Screen::SetSize(width, height);
         tf::RuntimeOptions options;
         options.fixedFrameDuration = frameDuration;
+        options.screen = {width, height};
         runtime = std::make_unique<tf::Runtime>(options);
         counter = runtime->CreateObject("fps").AddComponent<Korvo::Utils::FPSCounterX>();
         counter->showFPS = true;

@@ -133,7 +133,6 @@ TEST_F(SelectionRecords, TheLevelScreenFitsEveryScreenShape) {
         if (s.heightScale) EXPECT_NEAR(scale, s.height / 720.0f, 1e-3);
         else EXPECT_LT(scale, s.height / 720.0f);
     }
-    tf::Screen::SetSize(1280, 720);
 }
 
 // Under the mouse a menu button brightens, held it darkens, and a locked one keeps its disabled

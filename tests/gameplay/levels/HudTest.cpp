@@ -79,7 +79,6 @@ protected:
     void TearDown() override {
         if (runtime) Stop();
         tf::Log::RemoveSink(m_LogSink);
-        tf::Screen::SetSize(1280, 720);
         GameData::Unload();
     }
     void Start(int level, int mode = 0, int width = 1280, int height = 720, bool skipIntro = true) {
@@ -88,6 +87,7 @@ protected:
         tf::Prefs::Open(dir.Path());
         tf::RuntimeOptions options;
         options.fixedFrameDuration = 1.0f / 60.0f;
+        options.screen = {width, height};
         runtime = std::make_unique<tf::Runtime>(options);
         // Skip the intro, then bite at frame 40 and every 36 frames after.
         json events = json::array();
@@ -95,7 +95,6 @@ protected:
         for (int f = 40; f < 3000; f += 36) events.push_back({{"frame", f}, {"press", "attackButton"}});
         runtime->AddSubsystem(tf::InputScript::Parse(json{{"events", events}}.dump(), "hud input"));
         tidefang::AddHeadlessSubsystems(*runtime);
-        tf::Screen::SetSize(width, height);
         runtime->LoadSceneNow(tf::SceneFileFor("GamePlay"), "GamePlay", tf::Scenes::IndexOf("GamePlay"));
     }
     void Stop() {

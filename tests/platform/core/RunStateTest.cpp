@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/Screen.h"
 
 namespace tftest {
 namespace {
@@ -51,6 +52,28 @@ TEST(RunState, WithoutARuntimeOneProcessWideStateServes) {
     tf::PerRun<Registry>().entries.push_back(7);
     EXPECT_EQ(tf::PerRun<Registry>().entries.size(), 1u);
     tf::PerRun<Registry>().entries.clear();
+}
+
+// The screen is the run's: each run starts at the size its options give, whatever the run before
+// it was resized to, and without a run there is none.
+TEST(RunState, EachRunStartsOnTheScreenItsOptionsGive) {
+    EXPECT_EQ(tf::Screen::Width(), 0);
+    tf::Screen::SetSize(640, 480);  // no run: nothing to set
+    {
+        tf::RuntimeOptions options;
+        options.screen = {412, 915};
+        tf::Runtime runtime(options);
+        EXPECT_EQ(tf::Screen::Width(), 412);
+        EXPECT_EQ(tf::Screen::Height(), 915);
+        tf::Screen::SetSize(915, 412);
+        tf::Screen::SetSize(0, 300);  // refused whole
+        EXPECT_EQ(tf::Screen::Width(), 915);
+        EXPECT_EQ(tf::Screen::Height(), 412);
+    }
+    EXPECT_EQ(tf::Screen::Height(), 0);
+    tf::Runtime next;
+    EXPECT_EQ(tf::Screen::Width(), tf::ScreenState{}.width) << "the last run's resize is not the next run's start";
+    EXPECT_EQ(tf::Screen::Height(), tf::ScreenState{}.height);
 }
 
 }  // namespace

@@ -59,6 +59,30 @@ public:
     }
 };
 
+// The horizontal floor widens the vertical angle only on pictures too narrow for it, and then
+// exactly to it; the projection draws what the angle says.
+TEST(CameraAngle, TheHorizontalFloorWidensOnlyNarrowPictures) {
+    tf::Runtime runtime;
+    auto* cam = tf::CreateObject("camera").AddComponent<tf::Camera>();
+    cam->fieldOfView = 60;
+    cam->minHorizontalFieldOfView = 65;
+    const auto across = [&](float aspect) {
+        const tf::Mat4 p = cam->ProjectionMatrix(aspect);
+        return 2 * std::atan(1 / p[0][0]) * tf::Math::Rad2Deg;
+    };
+    const auto up = [&](float aspect) { return 2 * std::atan(1 / cam->ProjectionMatrix(aspect)[1][1]) * tf::Math::Rad2Deg; };
+    for (const float aspect : {16.0f / 9, 4.0f / 3}) {
+        EXPECT_NEAR(up(aspect), 60, 1e-3f) << "a landscape picture sees more than the floor already";
+        EXPECT_GT(across(aspect), 65);
+    }
+    for (const float aspect : {1.0f, 412.0f / 915, 9.0f / 21}) {
+        EXPECT_NEAR(across(aspect), 65, 1e-3f) << aspect;
+        EXPECT_GT(up(aspect), 60) << aspect;
+    }
+    cam->minHorizontalFieldOfView = 0;
+    EXPECT_NEAR(up(412.0f / 915), 60, 1e-3f) << "no floor";
+}
+
 TEST_F(Render, ClearModesPaintTheBackgroundAsTheCameraSays) {
     // A solid-colour camera below a second one: depth only keeps the picture, nothing keeps it too,
     // and a sky camera paints over it.

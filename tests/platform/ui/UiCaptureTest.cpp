@@ -6,6 +6,7 @@
 #include <filesystem>
 
 // The render kind's headers come before the UI's (both kinds name a type Image).
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 
 #include "UiFixture.h"
@@ -88,6 +89,44 @@ TEST_F(UiCapture, TurnedRectanglesAndTheirChildrenShowTurned) {
                 << (turned ? "turned" : "flat") << " at " << p.x << "," << p.y;
     }
     tf::ReleaseUiPainter();
+}
+
+// Past the render scale's pixel ratio the scene draws into a smaller buffer stretched over the
+// frame; the UI painted after it keeps every pixel of the frame (a one-pixel line stays one pixel).
+TEST_F(UiCapture, TheSceneDrawsAtTheRenderScaleAndTheUiAtEveryPixel) {
+    LoadScene(CanvasScene(Box("line", "canvas", 401, 0, 1, 600, "", R"(, "color": [1, 1, 1, 1])")));
+    auto* camera = tf::CreateObject("camera").AddComponent<tf::Camera>();
+    camera->clearMode = tf::CameraClearMode::SolidColor;
+    camera->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
+    Frames(1);
+    const struct {
+        float pixelRatio, cap;
+        int sceneWidth, sceneHeight;
+    } cases[] = {{2, 1, 400, 300}, {2.625f, 1.5f, 457, 343}, {1, 1.5f, 800, 600}, {3, 0, 800, 600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("ratio " + std::to_string(c.pixelRatio) + ", cap " + std::to_string(c.cap));
+        tf::RenderOptions options;
+        options.width = 800;
+        options.height = 600;
+        options.headless = true;
+        options.pixelRatio = c.pixelRatio;
+        options.sceneMaxPixelRatio = c.cap;
+        std::string error;
+        auto render = tf::RenderSystem::Create(options, &error);
+        if (!render) GTEST_SKIP() << "no offscreen GL: " << error;
+        render->AddOverlay({[](int w, int h) { tf::PaintUi(w, h); }, [] { tf::ReleaseUiPainter(); }});
+        render->OnRender();
+        EXPECT_EQ(render->SceneWidth(), c.sceneWidth);
+        EXPECT_EQ(render->SceneHeight(), c.sceneHeight);
+        const auto picture = render->ReadPixels();
+        ASSERT_EQ(picture.width, 800);
+        ASSERT_EQ(picture.height, 600);
+        const auto near = [](tf::Color a, tf::Color e) { return std::abs(a.r - e.r) < 0.02f && std::abs(a.g - e.g) < 0.02f && std::abs(a.b - e.b) < 0.02f; };
+        EXPECT_TRUE(near(picture.At(200, 300), camera->backgroundColor)) << "the scene fills the frame";
+        EXPECT_TRUE(near(picture.At(401, 300), {1, 1, 1, 1})) << "the line";
+        EXPECT_TRUE(near(picture.At(400, 300), camera->backgroundColor) && near(picture.At(402, 300), camera->backgroundColor))
+            << "the line spread to its neighbours";
+    }
 }
 
 }  // namespace

@@ -142,11 +142,11 @@ TEST_F(OrbitCamera, DragOnThePadTurnsTheView) {
     Start();
     tf::Input::QueueTouchDown(0, {100, 300});
     Frames(1);
-    tf::Input::QueueTouchMove(0, {200, 300});  // an eighth of the screen width: 45 degrees
+    tf::Input::QueueTouchMove(0, {200, 300});  // a sixth of the shorter side: 60 degrees
     Frames(1);
-    EXPECT_NEAR(Cam().angleH, 45, 1e-3f);
+    EXPECT_NEAR(Cam().angleH, 60, 1e-3f);
     Frames(3);
-    EXPECT_NEAR(Cam().angleH, 45, 1e-3f) << "the view stops when the finger rests";
+    EXPECT_NEAR(Cam().angleH, 60, 1e-3f) << "the view stops when the finger rests";
 }
 
 }  // namespace

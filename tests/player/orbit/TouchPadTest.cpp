@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "player/orbit/OrbitFixture.h"
 
@@ -23,7 +27,7 @@ protected:
     static constexpr Vec2 kOffPad{700, 100};  // where the boost button would be
 };
 
-TEST_F(TouchPadDrag, OutputIsTheDragScaledBySensitivityPerScreenSize) {
+TEST_F(TouchPadDrag, OutputIsTheDragScaledBySensitivityPerShorterSide) {
     Input::QueueTouchDown(3, kOnPad);
     Frames(1);
     EXPECT_TRUE(Pad().IsDragging());
@@ -31,7 +35,7 @@ TEST_F(TouchPadDrag, OutputIsTheDragScaledBySensitivityPerScreenSize) {
     EXPECT_EQ(Pad().Output, Vec3(0));
     Input::QueueTouchMove(3, {180, 330});
     Frames(1);
-    EXPECT_NEAR(Pad().Output.x, 60 * 80 / 800.0f, 1e-5f);
+    EXPECT_NEAR(Pad().Output.x, 60 * 80 / 600.0f, 1e-5f);
     EXPECT_NEAR(Pad().Output.y, 60 * 30 / 600.0f, 1e-5f);
     EXPECT_EQ(Pad().Output.z, 0);
     Frames(1);
@@ -46,6 +50,25 @@ TEST_F(TouchPadDrag, OutputIsTheDragScaledBySensitivityPerScreenSize) {
     EXPECT_EQ(Pad().PointerId(), -1);
 }
 
+// A tenth of the shorter side turns by a tenth of the sensitivity, across and up, landscape and
+// upright: the same thumb stroke turns as far whichever way the phone is held.
+TEST_F(TouchPadDrag, AStrokeTurnsAlikeAcrossAndUpAndBothWaysUp) {
+    for (const auto& [width, height] : {std::pair{800, 600}, {600, 800}, {2401, 1081}, {1081, 2401}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        tf::Screen::SetSize(width, height);
+        const float stroke = static_cast<float>(std::min(width, height)) / 10;
+        Input::QueueTouchDown(3, {50, 50});
+        Frames(1);
+        ASSERT_TRUE(Pad().IsDragging());
+        Input::QueueTouchMove(3, {50 + stroke, 50 + stroke});
+        Frames(1);
+        EXPECT_NEAR(Pad().Output.x, 6, 1e-4f);
+        EXPECT_NEAR(Pad().Output.y, 6, 1e-4f);
+        Input::QueueTouchUp(3);
+        Frames(1);
+    }
+}
+
 TEST_F(TouchPadDrag, ASecondFingerTakesOverAndAnyLiftEndsTheDrag) {
     Input::QueueTouchDown(1, kOnPad);
     Frames(1);
@@ -55,7 +78,7 @@ TEST_F(TouchPadDrag, ASecondFingerTakesOverAndAnyLiftEndsTheDrag) {
     Input::QueueTouchMove(2, {340, 100});
     Input::QueueTouchMove(1, {0, 0});
     Frames(1);
-    EXPECT_NEAR(Pad().Output.x, 60 * 40 / 800.0f, 1e-5f) << "from where the new finger touched";
+    EXPECT_NEAR(Pad().Output.x, 60 * 40 / 600.0f, 1e-5f) << "from where the new finger touched";
     EXPECT_NEAR(Pad().Output.y, 0, 1e-6f);
     Input::QueueTouchUp(1);
     Frames(1);
@@ -83,7 +106,7 @@ TEST_F(TouchPadDrag, TracksItsFingerByIdWhenAnEarlierFingerLifts) {
         Input::QueueTouchMove(c.padId, {140, 320});
         Frames(1);
         ASSERT_EQ(Input::TouchCount(), 1);
-        EXPECT_NEAR(Pad().Output.x, 60 * 40 / 800.0f, 1e-5f) << "boost " << c.boostId << ", pad " << c.padId;
+        EXPECT_NEAR(Pad().Output.x, 60 * 40 / 600.0f, 1e-5f) << "boost " << c.boostId << ", pad " << c.padId;
         EXPECT_NEAR(Pad().Output.y, 60 * 20 / 600.0f, 1e-5f) << "boost " << c.boostId << ", pad " << c.padId;
         Input::QueueTouchUp(c.padId);
         Frames(1);
@@ -126,14 +149,14 @@ TEST_F(TouchPadDrag, MouseMotionTurnsThePadLikeADragOnceTheClickCapturedIt) {
 
     Input::QueueMouseDelta({80, 30});
     Frames(1);
-    EXPECT_NEAR(Pad().Output.x, 60 * 80 / 800.0f, 1e-5f) << "as a finger moved by the same pixels";
+    EXPECT_NEAR(Pad().Output.x, 60 * 80 / 600.0f, 1e-5f) << "as a finger moved by the same pixels";
     EXPECT_NEAR(Pad().Output.y, 60 * 30 / 600.0f, 1e-5f);
     Frames(1);
     EXPECT_EQ(Pad().Output, Vec3(0)) << "a resting mouse gives no output";
     Pad().mouseSensitivity = 0.5f;
     Input::QueueMouseDelta({80, 0});
     Frames(1);
-    EXPECT_NEAR(Pad().Output.x, 60 * 40 / 800.0f, 1e-5f);
+    EXPECT_NEAR(Pad().Output.x, 60 * 40 / 600.0f, 1e-5f);
 
     tf::Cursor::SetLockState(tf::CursorLockMode::None);  // the game released it (pause)
     Input::QueueMouseDelta({80, 0});
@@ -189,7 +212,7 @@ TEST_F(TouchPadDrag, TheRightStickTurnsAtItsSpeedAndAddsToAFingerDrag) {
     Frames(1);
     Input::QueueTouchMove(3, {180, 300});
     Frames(1);
-    EXPECT_NEAR(Pad().Output.x, 60 * 80 / 800.0f + 60 * 0.5f * kDt, 1e-5f);
+    EXPECT_NEAR(Pad().Output.x, 60 * 80 / 600.0f + 60 * 0.5f * kDt, 1e-5f);
     Input::QueueAxis("RightStickX", 0);
     Input::QueueTouchUp(3);
     Frames(1);
