@@ -120,3 +120,42 @@ test("a file the URL names that cannot be fetched is told by its address and the
     await page.close();
   }
 });
+
+// A commit while an IndexedDB sync is still under way (held here, as a slow disk would), then the
+// tab closed: the page's pagehide starts the last sync at once, so the commit is kept.
+test("closing the tab syncs what waits behind a sync in flight", {timeout: 300000}, async () => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tidefang-pagehide-"));
+  try {
+    let own = await web.launch({profile});
+    const page = await web.open(own, server.base, "dt=0.05&seed=1");
+    await page.evaluate(() => {
+      const sync = FS.syncfs;
+      FS.syncfs = function (populate, callback) {
+        if (populate) return sync.apply(FS, arguments);
+        FS.syncfs = sync;  // this write never ends; the next one runs
+        window.tidefangHeld = true;
+      };
+    });
+    await web.tap(page, "consentAccept");
+    await web.until(page, "the main menu", () => tidefang.dump().scenes.includes("MainMenu"));
+    assert.equal(await page.evaluate(() => window.tidefangHeld), true, "a sync is under way");
+    await page.close();
+    await own.close();
+
+    own = await web.launch({profile});
+    try {
+      const again = await web.open(own, server.base, "dt=0.05&seed=1");
+      const reached = await web.until(again, "the main menu or the question", () => {
+        const d = tidefang.dump();
+        const c = d && d.objects.find((o) => o.id === "consentPanel");
+        if (c && c.activeInHierarchy) return "the consent question";
+        return d && d.scenes.includes("MainMenu") && "the main menu";
+      });
+      assert.equal(reached, "the main menu", "the consent committed before the close is kept");
+    } finally {
+      await own.close();
+    }
+  } finally {
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+});
