@@ -63,10 +63,12 @@ test("installable, within 3 MB on a first visit, offline after it", {timeout: 30
   await page.cdp.send("Network.emulateNetworkConditions", {offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
   const started = Date.now();
   await page.reload({waitUntil: "load"});
-  await page.waitForFunction(() => window.tidefang && (tidefang.frame >= 20 || tidefang.state === "error"), {timeout: 120000});
+  await page.waitForFunction(() => window.tidefang && (tidefang.frame >= 1 || tidefang.state === "error"), {timeout: 120000});
+  const firstFrame = Date.now() - started;
+  await page.waitForFunction(() => tidefang.frame >= 20 || tidefang.state !== "running", {timeout: 120000});
   const state = await page.evaluate(() => [tidefang.state, tidefang.error, navigator.onLine]);
   assert.deepEqual(state.slice(0, 2), ["running", ""], "offline, the game runs");
-  console.log(`offline: 20 frames after ${Date.now() - started} ms (navigator.onLine ${state[2]})`);
+  console.log(`offline: the first frame after ${firstFrame} ms, 20 frames after ${Date.now() - started} ms (navigator.onLine ${state[2]})`);
   await web.whenShown(page, "play");
   assert.deepEqual(server.transfers().filter((t) => t.path !== "/sw.js"), [], "nothing fetched offline");
   await page.close();
