@@ -13,12 +13,12 @@ let server, browser;
 test.before(async () => { server = await web.serve(); browser = await web.launch(); });
 test.after(async () => { await browser.dispose(); server.close(); });
 
-// The full-screen ad on the screen now, or null.
-function fullScreenAd(page) {
-  return page.evaluate(() => { const a = tidefang.dump().ads || {}; return (a.primary && a.primary.shown) || (a.secondary && a.secondary.shown) || null; });
-}
+// Through the menus by an input script (as same-run.test.cjs), so that the ads are live.
+const menus = {events: [{frame: 20, press: "consentAccept"}, {frame: 163, press: "play"}, {frame: 173, press: "mode0"},
+                        {frame: 180, press: "next"}, {frame: 190, press: "level0"}, {frame: 197, press: "next"}]};
+const interstitials = (page) => page.lines.filter((l) => l.includes("ads: secondary: show Interstitial") || l.includes("ads: primary: show interstitial")).length;
 
-test("a hidden page: the sound stops at once, the return pauses without an ad", {timeout: 300000}, async () => {
+test("a hidden page: the sound stops at once, the return pauses and gives the focus back", {timeout: 300000}, async () => {
   const page = await web.open(browser, server.base, "scene=GamePlay&dt=0.05&seed=1&autoplay&record");
   await web.until(page, "play under way", () => tidefang.frame > 200);
   assert.equal(await page.evaluate(() => tidefang.audioState()), "running");
@@ -33,9 +33,6 @@ test("a hidden page: the sound stops at once, the return pauses without an ad", 
   await web.until(page, "the pause panel", () => tidefang.dump().objects.some((o) => o.id === "pausePanel" && o.activeInHierarchy),
                   undefined, 30000);
   await web.until(page, "the audio back", () => tidefang.audioState() === "running", undefined, 10000);
-  const f = await page.evaluate(() => tidefang.frame);
-  await web.until(page, "frames on the panel", (n) => tidefang.frame > n + 30, f);
-  assert.equal(await fullScreenAd(page), null, "the automatic pause shows no ad");
 
   // The recording holds what the game was told: on hiding, the focus lost (first), and in the end
   // given back. (SDL adds a focus pair of its own when the page shows.)
@@ -44,6 +41,35 @@ test("a hidden page: the sound stops at once, the return pauses without an ad", 
   const focus = lines.filter((l) => l.frame > 1).flatMap((l) => (l.events || []).filter((e) => "focus" in e).map((e) => e.focus));
   assert.equal(focus[0], false, `the focus lost while hidden: ${JSON.stringify(focus)}`);
   assert.equal(focus[focus.length - 1], true, `the focus back when shown: ${JSON.stringify(focus)}`);
+  await page.close();
+});
+
+// The ads live (the menus passed, an interstitial ready), the automatic pause of a hidden page
+// asks for no interstitial; the pause button does.
+test("only the pause button asks for an interstitial", {timeout: 300000}, async () => {
+  const url = "data:application/json," + encodeURIComponent(JSON.stringify(menus));
+  const page = await web.open(browser, server.base, "dt=0.05&seed=1&autoplay&log&input=" + encodeURIComponent(url));
+  // The tutorial cleared by the bot; the second level's play under way.
+  for (let i = 0; i < 1200 && !page.lines.some((l) => /autoplay: mode 0, level 0 cleared/.test(l)); i++) await new Promise((r) => setTimeout(r, 100));
+  const f = await page.evaluate(() => tidefang.frame);
+  await web.until(page, "play under way", (n) => tidefang.frame > n + 60 && !tidefang.dump().scenes.includes("Loading"), f);
+  await web.until(page, "an interstitial ready", () => { const a = tidefang.dump().ads;
+    return a.secondary && a.secondary.placements && a.secondary.placements.Interstitial_Android === "ready"; }, undefined, 60000);
+  const before = interstitials(page);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await new Promise((r) => setTimeout(r, 200));
+  await page.bringToFront();
+  await other.close();
+  await web.until(page, "the pause panel", () => tidefang.dump().objects.some((o) => o.id === "pausePanel" && o.activeInHierarchy),
+                  undefined, 30000);
+  const g = await page.evaluate(() => tidefang.frame);
+  await web.until(page, "frames on the panel", (n) => tidefang.frame > n + 20, g);
+  assert.equal(interstitials(page), before, "the automatic pause asked for an interstitial");
+  await web.tap(page, "resumeButton");
+  await web.tap(page, "pauseButton");
+  for (let i = 0; i < 100 && interstitials(page) === before; i++) await new Promise((r) => setTimeout(r, 100));
+  assert.equal(interstitials(page), before + 1, "the pause button asks for one");
   await page.close();
 });
 
