@@ -32,6 +32,7 @@ std::unique_ptr<tidefang::GameRun> g_Run;
 tidefang::RunPlan g_Plan;  // kept for another run from the ended page
 std::vector<tidefang::web::FetchedFile> g_Fetched;
 int g_LogSink = 0;
+bool g_LogToConsole = false;  // `log`: each run's log lines as JSON on the console
 double g_NextReminderCheck = 0;
 
 EM_JS(char*, tf_web_query, (), {
@@ -117,9 +118,18 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 
 // A run of the plan; false (the page showing why) when it cannot start.
 bool StartRun() {
+    if (g_LogToConsole) {
+        g_LogSink = tf::Log::AddSink([](const tf::LogRecord& r) {
+            tf::Json line{{"frame", r.frame}, {"level", tf::ToString(r.level)}, {"message", r.message}};
+            if (!r.context.empty()) line["context"] = r.context;
+            std::printf("%s\n", tf::DumpJson(line).c_str());
+        });
+    }
     std::string error;
     g_Run = tidefang::GameRun::Start(g_Plan, error);
     if (!g_Run) {
+        if (g_LogSink) tf::Log::RemoveSink(g_LogSink);
+        g_LogSink = 0;
         Fail(error);
         return false;
     }
@@ -213,13 +223,7 @@ int main() {
         plan.bot->panelFrames = 6;
         plan.stopWhenBotDone = true;
     }
-    if (logToConsole) {
-        g_LogSink = tf::Log::AddSink([](const tf::LogRecord& r) {
-            tf::Json line{{"frame", r.frame}, {"level", tf::ToString(r.level)}, {"message", r.message}};
-            if (!r.context.empty()) line["context"] = r.context;
-            std::printf("%s\n", tf::DumpJson(line).c_str());
-        });
-    }
+    g_LogToConsole = logToConsole;
     if (!StartRun()) return 0;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     return 0;

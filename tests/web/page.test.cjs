@@ -74,10 +74,12 @@ test("only the pause button asks for an interstitial", {timeout: 300000}, async 
 });
 
 test("the end of a run: a page that says so, and another run from the same files", {timeout: 300000}, async () => {
-  const page = await web.open(browser, server.base, "dt=0.05&seed=1");
+  const page = await web.open(browser, server.base, "dt=0.05&seed=1&log");
   await web.tap(page, "consentAccept");
   await web.until(page, "the main menu", () => tidefang.dump().scenes.includes("MainMenu"));
   server.transfers();
+  const loads = () => page.lines.filter((l) => l.includes('"scene: loaded MainMenu"')).length;
+  const firstLoads = loads();
   await page.evaluate(() => tidefang.quit());  // as the game's Exit ends it
   const ended = await page.evaluate(() => ({state: tidefang.state, shown: getComputedStyle(document.getElementById("ended")).display !== "none",
                                             text: document.getElementById("ended").innerText}));
@@ -101,6 +103,7 @@ test("the end of a run: a page that says so, and another run from the same files
     return d && d.scenes.includes("MainMenu") && "the main menu";
   });
   assert.equal(reached, "the main menu");
+  assert.ok(loads() > firstLoads, "the second run's log reaches the console too");
   assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("ended")).display), "none");
   assert.deepEqual(server.transfers().map((t) => t.path), [], "no file fetched for the second run");
   await page.close();
