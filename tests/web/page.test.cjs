@@ -80,7 +80,8 @@ test("the end of a run: a page that says so, and another run from the same files
   server.transfers();
   const loads = () => page.lines.filter((l) => l.includes('"scene: loaded MainMenu"')).length;
   const firstLoads = loads();
-  await page.evaluate(() => tidefang.quit());  // as the game's Exit ends it
+  await web.tap(page, "exit");  // the menu's Exit
+  await page.waitForFunction(() => tidefang.state !== "running", {timeout: 30000});
   const ended = await page.evaluate(() => ({state: tidefang.state, shown: getComputedStyle(document.getElementById("ended")).display !== "none",
                                             text: document.getElementById("ended").innerText}));
   assert.equal(ended.state, "finished");
