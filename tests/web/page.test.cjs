@@ -74,40 +74,45 @@ test("only the pause button asks for an interstitial", {timeout: 300000}, async 
 });
 
 test("the end of a run: a page that says so, and another run from the same files", {timeout: 300000}, async () => {
-  const page = await web.open(browser, server.base, "dt=0.05&seed=1&log");
-  await web.tap(page, "consentAccept");
-  await web.until(page, "the main menu", () => tidefang.dump().scenes.includes("MainMenu"));
-  server.transfers();
-  const loads = () => page.lines.filter((l) => l.includes('"scene: loaded MainMenu"')).length;
-  const firstLoads = loads();
-  await web.tap(page, "exit");  // the menu's Exit
-  await page.waitForFunction(() => tidefang.state !== "running", {timeout: 30000});
-  const ended = await page.evaluate(() => ({state: tidefang.state, shown: getComputedStyle(document.getElementById("ended")).display !== "none",
-                                            text: document.getElementById("ended").innerText}));
-  assert.equal(ended.state, "finished");
-  assert.ok(ended.shown, "the ended page is shown");
-  assert.match(ended.text, /ended/);
-  assert.match(ended.text, /Play again/);
-  await page.screenshot({path: path.join(web.outDir, "ended.png")});
-  const box = await (await page.$("#again")).boundingBox();
-  assert.ok(box.width >= 44 && box.height >= 44, `a thumb's button: ${JSON.stringify(box)}`);
-  // A finger on it (no frames run now, so not web.touch, which waits for them).
-  const tp = [{x: box.x + box.width / 2, y: box.y + box.height / 2, id: 1, radiusX: 4, radiusY: 4, force: 1}];
-  await page.cdp.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: tp});
-  await page.cdp.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
-  await page.waitForFunction(() => tidefang.state === "running" && tidefang.frame >= 1, {timeout: 60000});
-  // The consent is remembered: the store was kept; nothing was fetched again.
-  const reached = await web.until(page, "the main menu or the question", () => {
-    const d = tidefang.dump();
-    const c = d && d.objects.find((o) => o.id === "consentPanel");
-    if (c && c.activeInHierarchy) return "the consent question";
-    return d && d.scenes.includes("MainMenu") && "the main menu";
-  });
-  assert.equal(reached, "the main menu");
-  assert.ok(loads() > firstLoads, "the second run's log reaches the console too");
-  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("ended")).display), "none");
-  assert.deepEqual(server.transfers().map((t) => t.path), [], "no file fetched for the second run");
-  await page.close();
+  const own = await web.launch();  // a profile of its own: the consent question not yet answered
+  try {
+    const page = await web.open(own, server.base, "dt=0.05&seed=1&log");
+    await web.tap(page, "consentAccept");
+    await web.until(page, "the main menu", () => tidefang.dump().scenes.includes("MainMenu"));
+    server.transfers();
+    const loads = () => page.lines.filter((l) => l.includes('"scene: loaded MainMenu"')).length;
+    const firstLoads = loads();
+    await web.tap(page, "exit");  // the menu's Exit
+    await page.waitForFunction(() => tidefang.state !== "running", {timeout: 30000});
+    const ended = await page.evaluate(() => ({state: tidefang.state, shown: getComputedStyle(document.getElementById("ended")).display !== "none",
+                                              text: document.getElementById("ended").innerText}));
+    assert.equal(ended.state, "finished");
+    assert.ok(ended.shown, "the ended page is shown");
+    assert.match(ended.text, /ended/);
+    assert.match(ended.text, /Play again/);
+    await page.screenshot({path: path.join(web.outDir, "ended.png")});
+    const box = await (await page.$("#again")).boundingBox();
+    assert.ok(box.width >= 44 && box.height >= 44, `a thumb's button: ${JSON.stringify(box)}`);
+    // A finger on it (no frames run now, so not web.touch, which waits for them).
+    const tp = [{x: box.x + box.width / 2, y: box.y + box.height / 2, id: 1, radiusX: 4, radiusY: 4, force: 1}];
+    await page.cdp.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: tp});
+    await page.cdp.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
+    await page.waitForFunction(() => tidefang.state === "running" && tidefang.frame >= 1, {timeout: 60000});
+    // The consent is remembered: the store was kept; nothing was fetched again.
+    const reached = await web.until(page, "the main menu or the question", () => {
+      const d = tidefang.dump();
+      const c = d && d.objects.find((o) => o.id === "consentPanel");
+      if (c && c.activeInHierarchy) return "the consent question";
+      return d && d.scenes.includes("MainMenu") && "the main menu";
+    });
+    assert.equal(reached, "the main menu");
+    assert.ok(loads() > firstLoads, "the second run's log reaches the console too");
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("ended")).display), "none");
+    assert.deepEqual(server.transfers().map((t) => t.path), [], "no file fetched for the second run");
+    await page.close();
+  } finally {
+    await own.dispose();
+  }
 });
 
 // A recording made by the desktop binary (headless, an input script that answers the consent and
