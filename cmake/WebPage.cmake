@@ -34,15 +34,28 @@ set_target_properties(tidefang_web PROPERTIES OUTPUT_NAME game SUFFIX ".js"
 target_link_options(tidefang_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=8388608
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tidefang_web_quit,_tidefang_web_dump,_tidefang_web_pagehide,_tidefang_web_screen_center
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tidefang_web_quit,_tidefang_web_again,_tidefang_web_dump,_tidefang_web_pagehide,_tidefang_web_screen_center
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8,addRunDependency,removeRunDependency
   "SHELL:--preload-file ${TIDEFANG_ASSETS_DIR}@/assets"
   "SHELL:--preload-file ${TIDEFANG_WEB_FONT}@${TIDEFANG_WEB_FONT}")
 set_property(TARGET tidefang_web APPEND PROPERTY LINK_DEPENDS "${TIDEFANG_WEB_FONT}")
-configure_file("${CMAKE_SOURCE_DIR}/src/web/page/index.html" "${TIDEFANG_WEB_PAGE}/index.html" COPYONLY)
 # Assets changed since the last link are packaged again.
 file(GLOB_RECURSE _tf_web_assets CONFIGURE_DEPENDS "${TIDEFANG_ASSETS_DIR}/*")
 set_property(TARGET tidefang_web APPEND PROPERTY LINK_DEPENDS ${_tf_web_assets})
+# The page around the game: the hand-written files and the manifest's icons copied, the service
+# worker written with its cache named after the files' content, brotli and gzip copies of the
+# large files (scripts/web_package.py). Redone whenever the game is linked or one of them changes.
+find_program(TIDEFANG_PYTHON3 python3 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(_tf_web_page_sources
+  "${CMAKE_SOURCE_DIR}/src/web/page/index.html" "${CMAKE_SOURCE_DIR}/src/web/page/manifest.webmanifest"
+  "${CMAKE_SOURCE_DIR}/src/web/page/sw.js" "${CMAKE_SOURCE_DIR}/dist/web/tidefang-192.png"
+  "${CMAKE_SOURCE_DIR}/dist/web/tidefang-512.png" "${CMAKE_SOURCE_DIR}/scripts/web_package.py")
+add_custom_command(OUTPUT "${TIDEFANG_WEB_PAGE}/sw.js" "${TIDEFANG_WEB_PAGE}/index.html"
+  COMMAND "${TIDEFANG_PYTHON3}" "${CMAKE_SOURCE_DIR}/scripts/web_package.py" "${TIDEFANG_WEB_PAGE}"
+          "${CMAKE_SOURCE_DIR}/src/web/page" "${CMAKE_SOURCE_DIR}/dist/web"
+  DEPENDS tidefang_web ${_tf_web_page_sources}
+  COMMENT "web: the page's service worker and compressed copies" VERBATIM)
+add_custom_target(tidefang_web_page ALL DEPENDS "${TIDEFANG_WEB_PAGE}/sw.js")
 
 # A browser check of HTTP's web form (scripts/web_http_check.sh), built only when asked for.
 add_executable(tidefang_web_http_check EXCLUDE_FROM_ALL src/web/checks/HttpCheck.cpp)

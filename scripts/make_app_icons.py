@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the application icon (a shark fin cutting the sea in a rounded square) at the sizes the
-desktop asks for, into dist/linux/icons/. Pure Python so that it runs on any machine; the PNGs
+desktop asks for, into dist/linux/icons/, and at the web app manifest's into dist/web/. Pure Python so that it runs on any machine; the PNGs
 are checked in and this is run again only when the drawing changes."""
 import math
 import struct
@@ -9,6 +9,9 @@ from pathlib import Path
 
 SIZES = (32, 48, 64, 128, 256, 512)
 OUT = Path(__file__).resolve().parent.parent / "dist" / "linux" / "icons"
+# A browser installs the page with these (src/web/page/manifest.webmanifest).
+WEB_SIZES = (192, 512)
+WEB_OUT = OUT.parent.parent / "web"
 
 
 def mix(a, b, t):
@@ -76,7 +79,8 @@ def png(size):
 
 
 if __name__ == "__main__":
-    OUT.mkdir(parents=True, exist_ok=True)
-    for s in SIZES:
-        (OUT / f"tidefang-{s}.png").write_bytes(png(s))
-        print(f"wrote {OUT / f'tidefang-{s}.png'}")
+    for folder, sizes in ((OUT, SIZES), (WEB_OUT, WEB_SIZES)):
+        folder.mkdir(parents=True, exist_ok=True)
+        for s in sizes:
+            (folder / f"tidefang-{s}.png").write_bytes(png(s))
+            print(f"wrote {folder / f'tidefang-{s}.png'}")

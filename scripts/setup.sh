@@ -15,6 +15,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   openjdk-17-jdk-headless
   dpkg-dev lintian
+  brotli  # the web page's compressed copies
   chromium  # the web build's tests; emscripten and its kin come with scripts/web_deps.sh
 )
 # The browser tests' runner (puppeteer-core) comes from npm; a machine with its own Node.js keeps it.

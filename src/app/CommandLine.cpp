@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/JsonText.h"
 
@@ -20,8 +21,26 @@ T Number(const std::string& option, const std::string& text) {
     T value{};
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) throw UsageError(option + ": \"" + text + "\" is not a number");
-    return value;
+    if (ec == std::errc() && ptr == end) return value;
+    // A number in another form or out of range is told as such ("1e30" is a number, only too large).
+    const std::string what = option + ": \"" + text + "\"";
+    double v = std::nan("");
+    size_t used = 0;
+    try {
+        v = std::stod(text, &used);
+    } catch (const std::out_of_range&) {
+        v = text.find('-') == 0 ? -HUGE_VAL : HUGE_VAL;
+        used = text.size();
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || std::isnan(v)) throw UsageError(what + " is not a number");
+    if (v > static_cast<double>(std::numeric_limits<T>::max()))
+        throw UsageError(what + " is too large (at most " + std::to_string(std::numeric_limits<T>::max()) + ")");
+    if (v < static_cast<double>(std::numeric_limits<T>::min()))
+        throw UsageError(what + " is too small (at least " + std::to_string(std::numeric_limits<T>::min()) + ")");
+    if (v != std::floor(v)) throw UsageError(what + " is not a whole number");
+    throw UsageError(what + " must be written in digits");
 }
 
 double Decimal(const std::string& option, const std::string& text) {

@@ -49,7 +49,7 @@ void UIManager::OnUpdate() {
     const GamePlayHandler* driver = tf::FindFirst<GamePlayHandler>();
     if (!driver || !driver->PlayStarted() || tf::Time::TimeScale() == 0) return;
     if (!PausePanel || PausePanel->ActiveSelf()) return;
-    PauseBtn();
+    OpenPause(false);
 }
 
 void UIManager::ReleaseCursor() {
@@ -77,10 +77,15 @@ void UIManager::SetObjectiveText(std::string obj) {
     label->SetText(std::move(obj));
 }
 
-void UIManager::PauseBtn() {
+void UIManager::PauseBtn() { OpenPause(true); }
+
+void UIManager::OpenPause(bool pressed) {
     tf::Time::SetTimeScale(0);
     SetPanel(PausePanel, true);
     ReleaseCursor();
+    // A pause the player did not ask for (a hidden page, a lost focus) is no moment for an ad:
+    // coming back to the game would mean a full-screen ad every time.
+    if (!pressed) return;
     GenericClick();
     MonetizationManager::Instance()->ShowMrec(false);
     MonetizationManager::Instance()->ShowInterstitial();

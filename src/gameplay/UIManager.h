@@ -47,10 +47,12 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
-    /// Losing the window's focus while playing opens the pause panel.
+    /// Losing the window's focus while playing opens the pause panel, asking for no ad.
     void OnUpdate() override;
 
 private:
+    /// The pause panel; `pressed` (the pause button) also clicks and asks for the ads.
+    void OpenPause(bool pressed);
     void SetPanel(const tf::Ref<tf::SceneObject>& object, bool active);
     void ReleaseCursor();
 

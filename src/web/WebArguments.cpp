@@ -37,7 +37,7 @@ std::string Decode(std::string_view text, std::string_view what) {
 bool Switch(const std::string& name, const std::string& value, bool given) {
     if (!given || value == "1" || value == "true" || value == "yes") return true;
     if (value == "0" || value == "false" || value == "no") return false;
-    throw UsageError(name + ": must be 1 or 0, not \"" + value + "\"");
+    throw UsageError(name + ": must be 1, true or yes (on), 0, false or no (off), not \"" + value + "\"");
 }
 
 }  // namespace
@@ -73,15 +73,11 @@ WebArguments ParseQuery(std::string_view query) {
             option("--frames");
         } else if (name == "window") {
             option("--window");
-        } else if (name == "input") {
+        } else if (name == "input" || name == "replay" || name == "ads") {
             needValue();
-            out.args.insert(out.args.end(), {"--input", kInputFile});
-        } else if (name == "replay") {
-            needValue();
-            out.args.insert(out.args.end(), {"--replay", kReplayFile});
-        } else if (name == "ads") {
-            needValue();
-            out.args.insert(out.args.end(), {"--ads", kAdsFile});
+            const char* file = name == "input" ? kInputFile : name == "replay" ? kReplayFile : kAdsFile;
+            out.args.insert(out.args.end(), {"--" + name, file});
+            out.fetched.push_back({name, value, file});
         } else if (name == "record") {
             if (Switch(name, value, given)) out.args.insert(out.args.end(), {"--record", kRecordFile});
         } else if (name == "dump") {
@@ -99,6 +95,15 @@ WebArguments ParseQuery(std::string_view query) {
         }
     }
     return out;
+}
+
+std::string NameAddresses(std::string message, const std::vector<FetchedFile>& fetched) {
+    for (const FetchedFile& f : fetched) {
+        const std::string named = f.parameter + "=" + f.address;
+        for (size_t at = message.find(f.file); at != std::string::npos; at = message.find(f.file, at + named.size()))
+            message.replace(at, f.file.size(), named);
+    }
+    return message;
 }
 
 }  // namespace tidefang::web

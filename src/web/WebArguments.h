@@ -20,13 +20,23 @@ inline constexpr const char* kDumpFile = "/run/dump.json";
 inline constexpr const char* kDataDir = "/data";
 inline constexpr const char* kAssetsDir = "/assets";
 
+/// A file the page fetches before the game starts: the parameter, its address and where it lands.
+struct FetchedFile {
+    std::string parameter, address, file;
+};
+
 struct WebArguments {
-    std::vector<std::string> args;  ///< for ParseCommandLine
-    bool logToConsole = false;      ///< `log`: every log line as JSON on the console
+    std::vector<std::string> args;      ///< for ParseCommandLine
+    bool logToConsole = false;          ///< `log`: every log line as JSON on the console
+    std::vector<FetchedFile> fetched;   ///< in the order of the query
 };
 
 /// "?scene=Menu&autoplay" (the leading "?" optional). Throws UsageError naming a parameter that is
 /// unknown, repeated or malformed; values are percent-decoded.
 WebArguments ParseQuery(std::string_view query);
+
+/// `message` with each fetched file's path replaced by its parameter and address, so that an error
+/// in a fetched input names what the player gave ("replay=runs/a.json"), not the page's own folder.
+std::string NameAddresses(std::string message, const std::vector<FetchedFile>& fetched);
 
 }  // namespace tidefang::web

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
@@ -28,7 +29,10 @@
 namespace {
 
 std::unique_ptr<tidefang::GameRun> g_Run;
+tidefang::RunPlan g_Plan;  // kept for another run from the ended page
+std::vector<tidefang::web::FetchedFile> g_Fetched;
 int g_LogSink = 0;
+bool g_LogToConsole = false;  // `log`: each run's log lines as JSON on the console
 double g_NextReminderCheck = 0;
 
 EM_JS(char*, tf_web_query, (), {
@@ -54,14 +58,22 @@ EM_JS(void, tf_web_offer_download, (const char* path, const char* name), {
     Module.tidefangOfferDownload(UTF8ToString(path), UTF8ToString(name));
 });
 
-void Fail(const std::string& message) {
+// What the page could not fetch of the files the URL names (one line each), or null.
+EM_JS(char*, tf_web_fetch_errors, (), {
+    const errors = Module.tidefangFetchErrors || [];
+    return errors.length ? allocateUTF8(errors.join("\n")) : 0;
+});
+
+void Fail(const std::string& raw) {
+    const std::string message = tidefang::web::NameAddresses(raw, g_Fetched);
     std::fprintf(stderr, "tidefang: %s\n", message.c_str());
     tf_web_state("error", message.c_str(), 2);
 }
 
 // Reminders that have come due are shown as the desktop's timer would show them.
 void DeliverReminders() {
-    if (!tf::Runtime::Exists() || tf::Time::RealtimeSinceStartup() < g_NextReminderCheck) return;
+    // A replay never reads the data folder.
+    if (g_Plan.replay || !tf::Runtime::Exists() || tf::Time::RealtimeSinceStartup() < g_NextReminderCheck) return;
     g_NextReminderCheck = tf::Time::RealtimeSinceStartup() + 60;
     try {
         tf::DesktopNotifications schedule(tidefang::web::kDataDir);
@@ -97,10 +109,34 @@ void Frame() {
 }
 
 // A page that is hidden (another tab, the phone's home screen) loses focus as a window does,
-// which opens the pause panel; its return gives focus back.
+// which opens the pause panel; its return gives focus back. (The page suspends the audio itself:
+// no frame runs while it is hidden.)
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (g_Run) tf::Input::QueueFocus(!e->hidden);
     return EM_FALSE;
+}
+
+// A run of the plan; false (the page showing why) when it cannot start.
+bool StartRun() {
+    if (g_LogToConsole) {
+        g_LogSink = tf::Log::AddSink([](const tf::LogRecord& r) {
+            tf::Json line{{"frame", r.frame}, {"level", tf::ToString(r.level)}, {"message", r.message}};
+            if (!r.context.empty()) line["context"] = r.context;
+            std::printf("%s\n", tf::DumpJson(line).c_str());
+        });
+    }
+    std::string error;
+    g_Run = tidefang::GameRun::Start(g_Plan, error);
+    if (!g_Run) {
+        if (g_LogSink) tf::Log::RemoveSink(g_LogSink);
+        g_LogSink = 0;
+        Fail(error);
+        return false;
+    }
+    tf_web_state("running", "", 0);
+    // The browser's animation frames pace the loop; the runtime's clock (or the fixed step) times it.
+    emscripten_set_main_loop(Frame, 0, EM_FALSE);
+    return true;
 }
 
 }  // namespace
@@ -132,6 +168,12 @@ EMSCRIPTEN_KEEPALIVE int tidefang_web_screen_center(const char* id, float* out) 
     return 1;
 }
 
+// Another run from the page that says the last one ended: the same plan, the files already here.
+EMSCRIPTEN_KEEPALIVE void tidefang_web_again() {
+    if (g_Run) return;
+    StartRun();
+}
+
 // The tab is going away: what is set is committed now, and the page persists it.
 EMSCRIPTEN_KEEPALIVE void tidefang_web_pagehide() {
     if (g_Run && tf::Prefs::IsOpen()) tf::Prefs::Save();
@@ -149,38 +191,32 @@ int main() {
     try {
         auto web = tidefang::web::ParseQuery(search);
         logToConsole = web.logToConsole;
+        g_Fetched = web.fetched;
         options = tidefang::ParseCommandLine(web.args);
     } catch (const tidefang::UsageError& e) {
         Fail(e.what());
         return 0;
     }
+    if (char* errors = tf_web_fetch_errors()) {
+        const std::string text = errors;
+        std::free(errors);
+        Fail(text);
+        return 0;
+    }
     options.headless = false;
     options.glApi = "gles";  // WebGL 2
-    options.dataDir = tidefang::web::kDataDir;
+    // A replay takes its preferences from the recording and refuses a data folder.
+    if (options.replay.empty()) options.dataDir = tidefang::web::kDataDir;
     options.assetsDir = tidefang::web::kAssetsDir;
-    tidefang::RunPlan plan;
+    tidefang::RunPlan& plan = g_Plan;
     try {
         plan = tidefang::MakeRunPlan(options);
     } catch (const tidefang::UsageError& e) {
         Fail(e.what());
         return 0;
     }
-    if (logToConsole) {
-        g_LogSink = tf::Log::AddSink([](const tf::LogRecord& r) {
-            tf::Json line{{"frame", r.frame}, {"level", tf::ToString(r.level)}, {"message", r.message}};
-            if (!r.context.empty()) line["context"] = r.context;
-            std::printf("%s\n", tf::DumpJson(line).c_str());
-        });
-    }
-    std::string error;
-    g_Run = tidefang::GameRun::Start(plan, error);
-    if (!g_Run) {
-        Fail(error);
-        return 0;
-    }
+    g_LogToConsole = logToConsole;
+    if (!StartRun()) return 0;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
-    tf_web_state("running", "", 0);
-    // The browser's animation frames pace the loop; the runtime's clock (or the fixed step) times it.
-    emscripten_set_main_loop(Frame, 0, EM_FALSE);
     return 0;
 }

@@ -158,6 +158,10 @@ TEST_F(Runner, BadInputExitsWithTwoAndOneLineNamingWhatWasWrong) {
     } cases[] = {
         {{"--frames", "0"}, "tidefang: --frames: must be 1 or more"},
         {{"--frames", "ten"}, "tidefang: --frames: \"ten\" is not a number"},
+        {{"--frames", "1e30"}, "tidefang: --frames: \"1e30\" is too large (at most 9223372036854775807)"},
+        {{"--frames", "2.5"}, "tidefang: --frames: \"2.5\" is not a whole number"},
+        {{"--frames", "3e2"}, "tidefang: --frames: \"3e2\" must be written in digits"},
+        {{"--seed", "-1"}, "tidefang: --seed: \"-1\" is too small (at least 0)"},
         {{"--dt"}, "tidefang: --dt: needs a value"},
         {{"--bogus"}, "tidefang: --bogus: unknown option (see --help)"},
         {{"--digest", "all"}, "tidefang: --digest: must be frame or objects"},

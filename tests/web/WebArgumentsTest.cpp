@@ -52,7 +52,7 @@ TEST(WebArguments, BadParametersAreNamed) {
         {"?scene=", "scene: needs a value (scene=...)"},
         {"?seed", "seed: needs a value (seed=...)"},
         {"?input", "input: needs a value (input=...)"},
-        {"?autoplay=maybe", "autoplay: must be 1 or 0, not \"maybe\""},
+        {"?autoplay=maybe", "autoplay: must be 1, true or yes (on), 0, false or no (off), not \"maybe\""},
         {"?scene=a%2", "scene: a broken %-escape"},
         {"?scene=%zz", "scene: a broken %-escape"},
     };
@@ -64,6 +64,15 @@ TEST(WebArguments, BadParametersAreNamed) {
             EXPECT_STREQ(e.what(), c.message) << c.query;
         }
     }
+}
+
+// A fault in a fetched file names what the player gave, not the page's folder for it.
+TEST(WebArguments, MessagesNameTheFetchedAddresses) {
+    const WebArguments web = ParseQuery("?replay=runs%2Fa.json&input=steps.json");
+    EXPECT_EQ(NameAddresses(std::string("--replay: ") + kReplayFile + " line 2: bad; " + kInputFile + ": cannot be read",
+                            web.fetched),
+              "--replay: replay=runs/a.json line 2: bad; input=steps.json: cannot be read");
+    EXPECT_EQ(NameAddresses("--ads: /run/ads.json: bad", web.fetched), "--ads: /run/ads.json: bad") << "not fetched";
 }
 
 // The values go through the command line's own checks, so the page refuses what it refuses.

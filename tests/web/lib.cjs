@@ -31,18 +31,29 @@ function freePort() {
   });
 }
 
-/// Serves the page; returns {base, close}.
-async function serve() {
-  if (!fs.existsSync(path.join(pageDir, "game.wasm"))) throw new Error(`no web build in ${pageDir} (bash scripts/web.sh --build-only)`);
+/// Serves the page (the folder `dir`, the build's by default) as scripts/web_serve.py does for a
+/// player; returns {base, close, transfers()}: transfers() reads (and clears) what the server has
+/// sent since the last call, one {path, status, encoding, bytes} per answer.
+async function serve(dir = pageDir) {
+  if (!fs.existsSync(path.join(dir, "game.wasm"))) throw new Error(`no web build in ${dir} (bash scripts/web.sh --build-only)`);
   const port = await freePort();
-  const server = spawn("python3", [path.join(root, "scripts/web_serve.py"), pageDir, String(port), "127.0.0.1", "-q"],
+  const logDir = fs.mkdtempSync(path.join(os.tmpdir(), "tidefang-serve-"));
+  const log = path.join(logDir, "transfers.jsonl");
+  const server = spawn("python3", [path.join(root, "scripts/web_serve.py"), dir, String(port), "127.0.0.1", "-q", "--transfer-log", log],
                        {stdio: ["ignore", "ignore", "inherit"]});
   const base = `http://127.0.0.1:${port}/`;
   for (let i = 0; i < 100; i++) {
     try { const r = await fetch(base + "index.html"); if (r.ok) break; } catch (e) { /* not up yet */ }
     await new Promise((r) => setTimeout(r, 100));
   }
-  return {base, close: () => server.kill()};
+  const transfers = () => {
+    if (!fs.existsSync(log)) return [];
+    const lines = fs.readFileSync(log, "utf8").split("\n").filter(Boolean).map((l) => JSON.parse(l));
+    fs.writeFileSync(log, "");
+    return lines;
+  };
+  transfers();  // the readiness probes
+  return {base, transfers, close: () => { server.kill(); fs.rmSync(logDir, {recursive: true, force: true}); }};
 }
 
 /// A browser on its own profile folder (kept when `profile` is given, so a reload finds IndexedDB).

@@ -337,7 +337,7 @@ TEST_F(Replay, RefusesAHeaderMemberOfTheWrongTypeOrThatTheCommandLineRefuses) {
         {"android", 3, "line 1: \"android\" must be text, not 3"},
         {"reachability", "sometimes", "line 1: \"reachability\" \"sometimes\" is refused: must be \"online\", \"offline\" or empty"},
         {"deviceSdk", "33", "line 1: \"deviceSdk\" must be a whole number or null, not \"33\""},
-        {"deviceSdk", 1ll << 40, "line 1: \"deviceSdk\" 1099511627776 is refused: --device-sdk: \"1099511627776\" is not a number"},
+        {"deviceSdk", 1ll << 40, "line 1: \"deviceSdk\" 1099511627776 is refused: --device-sdk: \"1099511627776\" is too large (at most 2147483647)"},
         {"deviceModel", false, "line 1: \"deviceModel\" must be text, not false"},
         {"pixelRatio", "2", "line 1: \"pixelRatio\" must be a number"},
         {"pixelRatio", 20, "line 1: \"pixelRatio\" 20 is refused: --pixel-ratio: must be 0.25 to 8"},

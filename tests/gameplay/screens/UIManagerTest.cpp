@@ -6,6 +6,10 @@
 #include "creatures/FishAI.h"
 #include "gameplay/Level2Handler.h"
 #include "gameplay/fixture/GameplayFixture.h"
+#include "monetization/AdComponents.h"
+#include "monetization/MonetizationManager.h"
+#include "platform/ads/SecondaryAdSimulator.h"
+#include "platform/core/Application.h"
 #include "platform/input/Input.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Button.h"
@@ -159,6 +163,48 @@ TEST_F(Screens, LosingTheWindowsFocusPausesOnlyARunningGame) {
     tf::Input::QueueFocus(false);
     Frames(1);
     EXPECT_FALSE(Active("pause")) << "not over the level-complete panel";
+}
+
+// The pause button asks for a full-screen ad, as the game always did; the pause a lost focus opens
+// (a hidden page, another window) asks for none, or every return to the game would start with one.
+TEST_F(Screens, OnlyThePauseButtonAsksForAnAd) {
+    tf::Application::ForceReachability("online");
+    tf::AdNetworkConfig config;
+    config.initLatency = 0;
+    config.defaults.latency = 0.1f;
+    config.entries["Interstitial_Android"] = config.defaults;
+    auto network = std::make_shared<tf::SecondaryAdSimulator>(config);
+    tf::SecondaryAdSdk::SetCurrent(network);
+    struct Restore {
+        ~Restore() {
+            tf::SecondaryAdSdk::SetCurrent(nullptr);
+            tf::Application::ResetForRun();
+        }
+    } restore;
+    RegisterAdComponents(tf::ComponentRegistry::Instance());
+    Open(2, 2);
+    MonetizationManager* facade = MonetizationManager::Instance();  // the level's start made it
+    auto* secondary = facade->GetSceneObject().AddComponent<ZevraMonetization>();
+    secondary->GameID = "game";
+    facade->ZevraAds = secondary;
+    facade->SData = std::make_shared<ServerData>();  // an update pending: the secondary network serves
+    secondary->Init();
+    Frames(5);
+    secondary->IsInterstitialReady();  // starts the load
+    Frames(15);
+    ASSERT_TRUE(secondary->IsInterstitialReady());
+
+    tf::Input::QueueFocus(false);
+    Frames(2);
+    EXPECT_TRUE(Active("pause"));
+    EXPECT_TRUE(network->Shows().empty()) << "the automatic pause asked for an ad";
+    TheScreens().ResumeBtn();
+    tf::Input::QueueFocus(true);
+    Frames(1);
+    TheScreens().PauseBtn();
+    Frames(2);
+    EXPECT_TRUE(Active("pause"));
+    EXPECT_EQ(network->Shows(), std::vector<std::string>{"Interstitial_Android"});
 }
 
 }  // namespace
