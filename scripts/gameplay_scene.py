@@ -671,8 +671,9 @@ def hud():
             {"type": "Image", "sprite": "circle", "color": [1, 1, 1, 0.18], "raycastTarget": False}]) for i in range(3)]
 
     def next_star(box, y):
-        # What the next star asks for ("3 stars under 0:15"); LevelResults fills it in.
-        return [text("completeNextStar", box, "", 20, layout=rect((0.5, 1), (0.5, 1), (0.5, 1), (0, y), (480, 30)),
+        # What the next star asks for ("3 stars under 0:15"); LevelResults fills it in. At the
+        # smallest text (24 units): a smaller one would make CanvasFit grow the whole HUD.
+        return [text("completeNextStar", box, "", 24, layout=rect((0.5, 1), (0.5, 1), (0.5, 1), (0, y), (480, 32)),
                      color=ACCENT)]
 
     out += panel("pausePanel", "PausePanel", "Paused",
