@@ -13,8 +13,8 @@ const os = require("os");
 const path = require("path");
 const web = require("./lib.cjs");
 
-// The picture plays no part: the smallest page the menus' buttons fit on.
-const dt = 0.05, seed = 1, width = 160, height = 90;
+// The picture plays no part: the smallest page the menus' buttons fit on at a thumb's size (44 CSS px).
+const dt = 0.05, seed = 1, width = 320, height = 180;
 const input = {events: [{frame: 20, press: "consentAccept"}, {frame: 163, press: "play"}, {frame: 173, press: "mode0"},
                         {frame: 180, press: "next"}, {frame: 190, press: "level0"}, {frame: 197, press: "next"}]};
 const milestone = /^(scene: loaded |.*selected$|ads: secondary: metadata gdpr consent=)/;
