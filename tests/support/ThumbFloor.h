@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/CanvasFit.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/Text.h"
@@ -48,6 +50,24 @@ struct ThumbFloor {
                 CheckText(id + " \"" + e.text->text.substr(0, 24) + "\"", static_cast<float>(e.text->fontSize) * e.scale);
         }
     }
+
+    /// Every fitted canvas's smallest control and text as authored, in canvas units: at least the
+    /// sizes at which both floors ask the same scale (88 units for 44 CSS px, 24 for 12). One
+    /// authored smaller would make CanvasFit grow the whole canvas for it alone.
+    void CheckAuthoredSizes() {
+        for (const tf::Canvas* canvas : tf::Canvas::AllEnabled()) {
+            if (!canvas->GetSceneObject().GetComponent<CanvasFit>()) continue;
+            const CanvasFit::Smallest s = CanvasFit::SmallestOf(*canvas);
+            const std::string name = canvas->GetSceneObject().Name();
+            const float unitsPerCss = 2;  // both floors at the same scale
+            if (s.control > 0 && s.control + 0.05f < control * unitsPerCss)
+                faults.push_back(name + ": a control authored " + Round(s.control) + " units across");
+            if (s.text > 0 && s.text + 0.05f < text * unitsPerCss)
+                faults.push_back(name + ": a text authored at " + Round(s.text) + " units");
+            ++canvases;
+        }
+    }
+    int canvases = 0;
 
     static bool TakesTouches(const tf::SceneObject& o) {
         for (const auto& c : o.Components())

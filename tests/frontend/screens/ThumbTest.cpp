@@ -134,5 +134,22 @@ TEST_F(Thumb, EveryControlAndTextOfEveryScreenMeetsTheFloor) {
     }
 }
 
+// What the fit sees as authored: no control or text of a screen is drawn smaller than the rest, so
+// none grows its canvas alone.
+TEST_F(Thumb, EveryScreenIsAuthoredAtTheFloorsSizes) {
+    for (const char* scene : {"Splash", "MainMenu", "ModeSelection", "LevelSelection", "Loading"}) {
+        SCOPED_TRACE(scene);
+        Restart();
+        Open(scene);
+        Frames(1);
+        ThumbFloor floor;
+        floor.CheckAuthoredSizes();
+        EXPECT_GT(floor.canvases, 0);
+        std::string all;
+        for (const auto& f : floor.faults) all += "\n  " + f;
+        EXPECT_TRUE(floor.faults.empty()) << all;
+    }
+}
+
 }  // namespace
 }  // namespace tftest

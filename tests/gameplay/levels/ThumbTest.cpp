@@ -95,5 +95,22 @@ TEST_F(PlayThumb, EveryControlAndTextOfThePlayScreensMeetsTheFloor) {
     }
 }
 
+// What the fit sees as authored on the play screens: the next-star line at 20 units once grew the
+// whole HUD by a fifth on every phone (and lost the bot level 1 in a small picture).
+TEST_F(PlayThumb, ThePlayScreensAreAuthoredAtTheFloorsSizes) {
+    for (const int level : {0, 1}) {  // the tutorial's canvas, then a hunt's HUD
+        SCOPED_TRACE(level);
+        if (runtime) Stop();
+        Start(level);
+        Frames(2);
+        ThumbFloor floor;
+        floor.CheckAuthoredSizes();
+        EXPECT_GE(floor.canvases, 1);
+        std::string all;
+        for (const auto& f : floor.faults) all += "\n  " + f;
+        EXPECT_TRUE(floor.faults.empty()) << all;
+    }
+}
+
 }  // namespace
 }  // namespace tftest
