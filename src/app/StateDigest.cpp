@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "gameplay/SharkStats.h"
+#include "platform/core/BitCast.h"
 #include "platform/core/Random.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Runtime.h"
@@ -15,14 +16,7 @@ namespace tidefang {
 
 namespace {
 
-// std::bit_cast is not in every host's library yet.
-template <class To, class From>
-To BitCast(const From& from) {
-    static_assert(sizeof(To) == sizeof(From));
-    To to;
-    std::memcpy(&to, &from, sizeof to);
-    return to;
-}
+using tf::BitCast;
 
 // A 64-bit hash of words: each word multiplied in, rotated and mixed (cheap, and any one changed
 // bit changes the result).

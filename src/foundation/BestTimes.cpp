@@ -60,25 +60,23 @@ std::vector<Span> Elements(std::string_view text, std::size_t open) {
     std::vector<Span> out;
     std::size_t start = open + 1;
     int depth = 0;
-    bool inString = false;
-    for (std::size_t i = start; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
+    bool closed = false;
+    tf::ScanJsonStructure(text, start, [&](std::size_t i, char c) {
+        if (c == '[' || c == '{') {
             ++depth;
         } else if (depth > 0) {
             if (c == ']' || c == '}') --depth;
-        } else if (c == ',' || c == ']' || c == '}') {
+        } else {
             if (c == ',' || !out.empty() || !Text(text, {start, i}).empty()) out.push_back({start, i});
-            if (c != ',') return out;
+            if (c != ',') {
+                closed = true;  // the array's end
+                return false;
+            }
             start = i + 1;
         }
-    }
-    if (!Text(text, {start, text.size()}).empty()) out.push_back({start, text.size()});
+        return true;
+    });
+    if (!closed && !Text(text, {start, text.size()}).empty()) out.push_back({start, text.size()});
     return out;
 }
 

@@ -30,6 +30,13 @@ struct ThumbFloor {
     std::vector<std::string> faults;
     int controls = 0, texts = 0;  ///< how many were measured
 
+    /// The faults, one an indented line, for a failed expectation.
+    std::string Report() const {
+        std::string all = std::to_string(faults.size()) + " below the floor:";
+        for (const auto& f : faults) all += "\n  " + f;
+        return all;
+    }
+
     void CheckControl(const std::string& what, const tf::Rect& r) {
         ++controls;
         const float side = Css(std::min(r.width, r.height));

@@ -46,21 +46,11 @@ private:
 // Where the nesting first passes MaxJsonDepth (strings skipped).
 size_t TooDeepAt(std::string_view text) {
     int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MaxJsonDepth) return i;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return text.size();
+    return ScanJsonStructure(text, 0, [&](size_t, char c) {
+        if (c == '[' || c == '{') return ++depth <= MaxJsonDepth;
+        if (c == ']' || c == '}') --depth;
+        return true;
+    });
 }
 
 }  // namespace

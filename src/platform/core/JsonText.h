@@ -33,4 +33,24 @@ std::string DumpJson(const Json& value, int indent = -1);
 /// True when `text` is valid UTF-8.
 bool IsUtf8(std::string_view text);
 
+/// Walks `text` from `from` without parsing it: calls `visit(offset, c)` for each bracket
+/// ('[', ']', '{', '}') and comma outside strings (escapes stepped over) until `visit` returns
+/// false. Returns where it stopped, or the text's size. For reading damaged text a piece at a time.
+template <class Visit>
+size_t ScanJsonStructure(std::string_view text, size_t from, Visit visit) {
+    bool inString = false;
+    for (size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == ']' || c == '{' || c == '}' || c == ',') {
+            if (!visit(i, c)) return i;
+        }
+    }
+    return text.size();
+}
+
 }  // namespace tf

@@ -6,18 +6,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/core/BitCast.h"
+
 namespace tf::PortableMath {
 
 namespace {
-
-// std::bit_cast is not in every host's library yet.
-template <class To, class From>
-To BitCast(const From& from) {
-    static_assert(sizeof(To) == sizeof(From));
-    To to;
-    std::memcpy(&to, &from, sizeof to);
-    return to;
-}
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kPiOver2 = 1.5707963267948966;

@@ -423,12 +423,8 @@ Renderer::~Renderer() {
     glDeleteBuffers(3, buffers);
     const GLuint arrays[] = {m_EmptyVao, m_LineVao, m_BillboardVao};
     glDeleteVertexArrays(3, arrays);
-    if (m_Fbo) {
-        glDeleteFramebuffers(1, &m_Fbo);
-        const GLuint rbs[] = {m_ColorRb, m_DepthRb};
-        glDeleteRenderbuffers(2, rbs);
-    }
-    ReleaseSceneTarget();
+    m_Frame.Release();
+    m_Scene.Release();
 }
 
 // Resources ----------------------------------------------------------------------------------------
@@ -441,67 +437,46 @@ void Renderer::DrawIntoWindow() {
     GLint depthBits = 0;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
     m_IntoWindow = glGetError() == GL_NO_ERROR && depthBits >= 16;
-    if (m_IntoWindow && m_Fbo) {
-        glDeleteFramebuffers(1, &m_Fbo);
-        const GLuint rbs[] = {m_ColorRb, m_DepthRb};
-        glDeleteRenderbuffers(2, rbs);
-        m_Fbo = m_ColorRb = m_DepthRb = 0;
+    if (m_IntoWindow) m_Frame.Release();
+}
+
+void Renderer::Target::Ensure(int w, int h, const char* what) {
+    if (fbo && w == width && h == height) return;
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &color);
+        glGenRenderbuffers(1, &depth);
     }
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error(std::string("render: ") + what + " is incomplete");
+    width = w;
+    height = h;
+}
+
+void Renderer::Target::Release() {
+    if (!fbo) return;
+    glDeleteFramebuffers(1, &fbo);
+    const GLuint rbs[] = {color, depth};
+    glDeleteRenderbuffers(2, rbs);
+    fbo = color = depth = 0;
+    width = height = 0;
 }
 
 void Renderer::EnsureTarget(int width, int height) {
     if (m_IntoWindow) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        m_TargetW = width;
-        m_TargetH = height;
+        m_Frame.width = width;
+        m_Frame.height = height;
         return;
     }
-    if (m_Fbo && width == m_TargetW && height == m_TargetH) return;
-    if (!m_Fbo) {
-        glGenFramebuffers(1, &m_Fbo);
-        glGenRenderbuffers(1, &m_ColorRb);
-        glGenRenderbuffers(1, &m_DepthRb);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, m_ColorRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_DepthRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ColorRb);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_DepthRb);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("render: the offscreen target is incomplete");
-    m_TargetW = width;
-    m_TargetH = height;
-}
-
-void Renderer::EnsureSceneTarget(int width, int height) {
-    if (m_SceneFbo && width == m_SceneTargetW && height == m_SceneTargetH) return;
-    if (!m_SceneFbo) {
-        glGenFramebuffers(1, &m_SceneFbo);
-        glGenRenderbuffers(1, &m_SceneColorRb);
-        glGenRenderbuffers(1, &m_SceneDepthRb);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, m_SceneColorRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_SceneDepthRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_SceneFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_SceneColorRb);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_SceneDepthRb);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("render: the scene's scaled target is incomplete");
-    m_SceneTargetW = width;
-    m_SceneTargetH = height;
-}
-
-void Renderer::ReleaseSceneTarget() {
-    if (!m_SceneFbo) return;
-    glDeleteFramebuffers(1, &m_SceneFbo);
-    const GLuint rbs[] = {m_SceneColorRb, m_SceneDepthRb};
-    glDeleteRenderbuffers(2, rbs);
-    m_SceneFbo = m_SceneColorRb = m_SceneDepthRb = 0;
-    m_SceneTargetW = m_SceneTargetH = 0;
+    m_Frame.Ensure(width, height, "the offscreen target");
 }
 
 Renderer::GpuMesh* Renderer::MeshFor(const Mesh& mesh) {
@@ -601,17 +576,15 @@ int Renderer::MaterialIndex(const Material& m) {
 
 void Renderer::RenderFrame(int width, int height, int sceneWidth, int sceneHeight, double time) {
     EnsureTarget(width, height);
-    const unsigned frame = m_IntoWindow ? 0 : m_Fbo;
+    const unsigned frame = m_IntoWindow ? 0 : m_Frame.fbo;
     sceneWidth = std::clamp(sceneWidth, 1, width);
     sceneHeight = std::clamp(sceneHeight, 1, height);
     const bool scaled = sceneWidth < width || sceneHeight < height;
     if (scaled)
-        EnsureSceneTarget(sceneWidth, sceneHeight);
+        m_Scene.Ensure(sceneWidth, sceneHeight, "the scene's scaled target");
     else
-        ReleaseSceneTarget();
-    m_SceneW = sceneWidth;
-    m_SceneH = sceneHeight;
-    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m_SceneFbo : frame);
+        m_Scene.Release();
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m_Scene.fbo : frame);
     m_Swapped = false;
     glViewport(0, 0, sceneWidth, sceneHeight);
     m_Stats = {};
@@ -632,7 +605,7 @@ void Renderer::RenderFrame(int width, int height, int sceneWidth, int sceneHeigh
     m_Drawn.erase(std::unique(m_Drawn.begin(), m_Drawn.end()), m_Drawn.end());
     if (scaled) {
         // Stretched over the frame, which then takes what is painted after at every pixel.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_SceneFbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Scene.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame);
         glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, frame);
@@ -965,29 +938,29 @@ void Renderer::DrawBillboards(const Mat4& view, const Mat4& viewProj, const Vec3
 
 void Renderer::Present(int width, int height) {
     if (m_IntoWindow) return;  // the frame is in the window's back buffer already
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Frame.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m_TargetW, m_TargetH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
+    glBlitFramebuffer(0, 0, m_Frame.width, m_Frame.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Frame.fbo);
 }
 
 Picture Renderer::ReadPixels() const {
     Picture image;
-    if (!m_Fbo && !m_IntoWindow) return image;
-    image.width = m_TargetW;
-    image.height = m_TargetH;
-    image.rgba.resize(static_cast<size_t>(m_TargetW) * static_cast<size_t>(m_TargetH) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_IntoWindow ? 0 : m_Fbo);
+    if (!m_Frame.fbo && !m_IntoWindow) return image;
+    image.width = m_Frame.width;
+    image.height = m_Frame.height;
+    image.rgba.resize(static_cast<size_t>(m_Frame.width) * static_cast<size_t>(m_Frame.height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_IntoWindow ? 0 : m_Frame.fbo);
     // In the window: the frame just drawn is in the back buffer until the swap, then in the front.
     if (m_IntoWindow) glReadBuffer(m_Swapped ? GL_FRONT : GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m_TargetW, m_TargetH, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glReadPixels(0, 0, m_Frame.width, m_Frame.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     // GL rows run bottom first; pictures run top first.
-    const size_t row = static_cast<size_t>(m_TargetW) * 4;
+    const size_t row = static_cast<size_t>(m_Frame.width) * 4;
     std::vector<std::uint8_t> tmp(row);
-    for (int y = 0; y < m_TargetH / 2; ++y) {
+    for (int y = 0; y < m_Frame.height / 2; ++y) {
         auto* a = &image.rgba[static_cast<size_t>(y) * row];
-        auto* b = &image.rgba[static_cast<size_t>(m_TargetH - 1 - y) * row];
+        auto* b = &image.rgba[static_cast<size_t>(m_Frame.height - 1 - y) * row];
         std::memcpy(tmp.data(), a, row);
         std::memcpy(a, b, row);
         std::memcpy(b, tmp.data(), row);

@@ -41,10 +41,10 @@ public:
     void RenderFrame(int width, int height, double time) { RenderFrame(width, height, width, height, time); }
     void RenderFrame(int width, int height, int sceneWidth, int sceneHeight, double time);
     /// The last frame's sizes: the picture's, and that of the buffer the cameras drew into.
-    int FrameWidth() const { return m_TargetW; }
-    int FrameHeight() const { return m_TargetH; }
-    int SceneWidth() const { return m_SceneW; }
-    int SceneHeight() const { return m_SceneH; }
+    int FrameWidth() const { return m_Frame.width; }
+    int FrameHeight() const { return m_Frame.height; }
+    int SceneWidth() const { return m_Scene.fbo ? m_Scene.width : m_Frame.width; }
+    int SceneHeight() const { return m_Scene.fbo ? m_Scene.height : m_Frame.height; }
     /// From now on draws straight into the window's back buffer, where it has a depth buffer
     /// (captures then read it before the swap): no offscreen target and no copy per frame.
     void DrawIntoWindow();
@@ -82,8 +82,6 @@ private:
     struct Program;
 
     void EnsureTarget(int width, int height);
-    void EnsureSceneTarget(int width, int height);
-    void ReleaseSceneTarget();
     GpuMesh* MeshFor(const Mesh& mesh);
     unsigned TextureFor(const std::string& name);
     int MaterialIndex(const Material& m);
@@ -118,11 +116,15 @@ private:
     size_t m_InstanceCapacity = 0;  // bytes
     unsigned m_EmptyVao = 0, m_LineVao = 0, m_LineVbo = 0, m_BillboardVao = 0, m_BillboardVbo = 0;
     size_t m_LineCapacity = 0, m_BillboardCapacity = 0;
-    unsigned m_Fbo = 0, m_ColorRb = 0, m_DepthRb = 0;
-    int m_TargetW = 0, m_TargetH = 0;
-    unsigned m_SceneFbo = 0, m_SceneColorRb = 0, m_SceneDepthRb = 0;  // only while the scene is scaled
-    int m_SceneTargetW = 0, m_SceneTargetH = 0;
-    int m_SceneW = 0, m_SceneH = 0;
+    /// An offscreen colour and depth target; `Ensure` (re)makes it at a size, `Release` frees it.
+    struct Target {
+        unsigned fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+        void Ensure(int w, int h, const char* what);
+        void Release();
+    };
+    Target m_Frame;  // the frame's size even when drawing straight into the window (no fbo then)
+    Target m_Scene;  // only while the scene is scaled
     bool m_IntoWindow = false, m_Swapped = false;
 
     std::vector<DrawItem> m_Items;

@@ -127,9 +127,7 @@ TEST_F(Thumb, EveryControlAndTextOfEveryScreenMeetsTheFloor) {
             const tf::AdOverlay::Buttons b = tf::AdOverlay::FullScreenButtons(s.width, s.height);
             if (b.close.width > 0) floor.CheckControl("the ad's close", b.close);
             if (b.skip.width > 0) floor.CheckControl("the ad's skip", b.skip);
-            std::string all;
-            for (const auto& f : floor.faults) all += "\n  " + f;
-            EXPECT_TRUE(floor.faults.empty()) << floor.faults.size() << " below the floor:" << all;
+            EXPECT_TRUE(floor.faults.empty()) << floor.Report();
         }
     }
 }
@@ -145,9 +143,7 @@ TEST_F(Thumb, EveryScreenIsAuthoredAtTheFloorsSizes) {
         ThumbFloor floor;
         floor.CheckAuthoredSizes();
         EXPECT_GT(floor.canvases, 0);
-        std::string all;
-        for (const auto& f : floor.faults) all += "\n  " + f;
-        EXPECT_TRUE(floor.faults.empty()) << all;
+        EXPECT_TRUE(floor.faults.empty()) << floor.Report();
     }
 }
 

@@ -88,9 +88,7 @@ TEST_F(PlayThumb, EveryControlAndTextOfThePlayScreensMeetsTheFloor) {
             floor.dpi = s.dpi;
             floor.CheckCanvases(s.width, s.height);
             EXPECT_GT(floor.controls, 0);
-            std::string all;
-            for (const auto& f : floor.faults) all += "\n  " + f;
-            EXPECT_TRUE(floor.faults.empty()) << floor.faults.size() << " below the floor:" << all;
+            EXPECT_TRUE(floor.faults.empty()) << floor.Report();
         }
     }
 }
@@ -106,9 +104,7 @@ TEST_F(PlayThumb, ThePlayScreensAreAuthoredAtTheFloorsSizes) {
         ThumbFloor floor;
         floor.CheckAuthoredSizes();
         EXPECT_GE(floor.canvases, 1);
-        std::string all;
-        for (const auto& f : floor.faults) all += "\n  " + f;
-        EXPECT_TRUE(floor.faults.empty()) << all;
+        EXPECT_TRUE(floor.faults.empty()) << floor.Report();
     }
 }
 
